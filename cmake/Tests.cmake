@@ -1,0 +1,11 @@
+# The test binary is registered in groups. Every group that creates the window or touches
+# /tmp/Kestrova.sh takes the same resource lock: that path is one for the whole machine.
+function(kestrova_test_group name filter)
+  add_test(NAME ${name} COMMAND kestrova_tests --gtest_filter=${filter}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 ${ARGN})
+endfunction()
+
+set(kestrova_pure_suites "CommandLine*:PathSearch*:ShellQuote*:ErrorText*:IoError*:Icon*")
+kestrova_test_group(unit "${kestrova_pure_suites}")
+kestrova_test_group(window "-${kestrova_pure_suites}" RESOURCE_LOCK kestrova_script)

@@ -1,0 +1,40 @@
+// Every error text the program raises is built here, so tests can compare whole texts.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Any failure that a handler lets escape to the error box.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failed write or close of the script, with the platform's message text ("Disk Full", ...).
+class InOutError : public Error {
+ public:
+  explicit InOutError(int error_number);
+  int ErrorNumber() const { return error_number_; }
+
+ private:
+  int error_number_;
+};
+
+// The script could not be created at its path (refused, or no permission). Handlers turn it into
+// the "cannot be created" notice and end the program.
+class ScriptCreateError : public Error {
+ public:
+  explicit ScriptCreateError(int error_number);
+  int ErrorNumber() const { return error_number_; }
+
+ private:
+  int error_number_;
+};
+
+// The platform's text for an input/output error number: "Disk Full", "Access denied", ...,
+// "Unknown Run-Time error : 123" for anything else.
+std::string InOutErrorText(int error_number);
+
+Error ExecutableNotFound(const std::string& name);  // Executable not found: "name"
+Error ForkFailed();                                 // Failed to Fork process
+Error ExecFailed(const std::string& name, int error_number);  // Failed to execute "name": <strerror>
