@@ -7,5 +7,5 @@ function(kestrova_test_group name filter)
 endfunction()
 
 set(kestrova_pure_suites "CommandLine*:PathSearch*:ShellQuote*:ErrorText*:IoError*:Icon*")
-kestrova_test_group(unit "${kestrova_pure_suites}")
+kestrova_test_group(unit "${kestrova_pure_suites}" ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1)
 kestrova_test_group(window "-${kestrova_pure_suites}" RESOURCE_LOCK kestrova_script)

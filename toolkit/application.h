@@ -1,0 +1,57 @@
+// The application object: start-up, the event loop, the error box for escaped exceptions and the
+// one shutdown path.
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TForm;
+
+class TApplication {
+ public:
+  TApplication() = default;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Kept for the error box alone: it is not handed to the toolkit.
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const { return title_; }
+
+  // Initialises the widget toolkit. Returns false when there is no display to open.
+  bool Initialize(int* argc, char*** argv);
+  // The icon of every window of the program.
+  void SetIcon(GdkPixbuf* icon);
+
+  // Builds a form, places it and runs its creation handler through the trampoline; the first
+  // form made becomes the main form, owned by the application. Not yet on screen.
+  template <typename Form>
+  Form* CreateForm() {
+    auto form = std::make_unique<Form>(*this);
+    Form* raw = form.get();
+    AdoptMainForm(std::move(form));
+    return raw;
+  }
+  TForm* MainForm() const { return main_form_.get(); }
+
+  // Shows the main form and runs the event loop until it is closed; then shuts down.
+  [[noreturn]] void Run();
+  // The one way the program ends: destroys the main form and everything in it, without a close
+  // step and without returning to the handler that called it, and exits with code 0. A terminal
+  // the program started is left alone.
+  [[noreturn]] void Terminate();
+
+  // The trampoline every toolkit callback runs its handler through: an exception that escapes
+  // `handler` is shown in the error box (OK carries on, Abort terminates) and never reaches GTK.
+  void Invoke(const std::function<void()>& handler) noexcept;
+
+ private:
+  void AdoptMainForm(std::unique_ptr<TForm> form);
+  void HandleException(const std::string& message) noexcept;
+
+  std::string title_;
+  std::unique_ptr<TForm> main_form_;
+  bool reporting_ = false;
+};

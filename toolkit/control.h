@@ -1,0 +1,62 @@
+// The base of every control: one outer GTK widget at a fixed pixel position in its parent, an
+// optional hint shown as tooltip, and the enabled state.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+class TApplication;
+class TControl;
+
+// Handlers get the control that raised the event.
+using TNotifyEvent = std::function<void(TControl& sender)>;
+
+// Something controls can be placed in: the form's client area or a panel.
+class TParent {
+ public:
+  virtual ~TParent() = default;
+  virtual TApplication& Application() = 0;
+  virtual void PutChild(GtkWidget* child, int left, int top) = 0;
+  virtual void MoveChild(GtkWidget* child, int left, int top) = 0;
+};
+
+class TControl {
+ public:
+  // `widget` is the outer widget; `name` becomes its GTK widget name (rc styles and tests use it).
+  // The control is placed once it gets its parent.
+  TControl(GtkWidget* widget, const char* name);
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+  virtual ~TControl();
+
+  // Places the control in `parent`; the order of these calls is the stacking order.
+  void SetParent(TParent& parent);
+
+  GtkWidget* Widget() const { return widget_; }
+  const char* Name() const;
+
+  void SetBounds(int left, int top, int width, int height);
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+
+  // A non-empty hint is shown as the control's tooltip.
+  void SetHint(const std::string& hint);
+  const std::string& Hint() const { return hint_; }
+
+  void SetEnabled(bool enabled);
+  bool Enabled() const;
+
+ protected:
+  TApplication& Application() const { return parent_->Application(); }
+  // Runs `handler(*this)` through the application's trampoline, if one is set.
+  void Fire(const TNotifyEvent& handler);
+
+ private:
+  TParent* parent_ = nullptr;
+  GtkWidget* widget_;
+  std::string hint_;
+  int left_ = 0;
+  int top_ = 0;
+};

@@ -1,0 +1,79 @@
+#include "toolkit/form.h"
+
+#include <algorithm>
+
+#include "toolkit/application.h"
+#include "toolkit/screen.h"
+
+TForm::TForm(TApplication& application, const char* name)
+    : application_(application),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      box_(gtk_vbox_new(FALSE, 0)),
+      // A GtkLayout has a window of its own and clips its children, so the form can be made
+      // smaller than its contents without scroll bars or a minimum size.
+      client_(gtk_layout_new(nullptr, nullptr)) {
+  gtk_widget_set_name(window_, name);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
+  gtk_box_pack_start(GTK_BOX(box_), client_, TRUE, TRUE, 0);
+  gtk_widget_show(client_);
+  gtk_widget_show(box_);
+  g_signal_connect(window_, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+}
+
+TForm::~TForm() {
+  g_signal_handlers_disconnect_matched(window_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+  gtk_widget_destroy(window_);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  gtk_window_set_title(GTK_WINDOW(window_), caption.c_str());
+}
+
+void TForm::SetClientSize(int width, int height) {
+  client_width_ = width;
+  client_height_ = height;
+  // A size request on the window would become its minimum size; the default size does not.
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+}
+
+void TForm::DockBottom(GtkWidget* widget) {
+  gtk_box_pack_start(GTK_BOX(box_), widget, FALSE, FALSE, 0);
+}
+
+void TForm::PlaceOnScreen() {
+  GdkRectangle area = PrimaryWorkArea(gtk_widget_get_screen(window_));
+  int x = area.x + std::max(0, (area.width - client_width_) / 2);
+  int y = area.y + std::max(0, (area.height - client_height_) / 2);
+  gtk_window_move(GTK_WINDOW(window_), x, y);
+}
+
+void TForm::Show() { gtk_widget_show(window_); }
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate();
+}
+
+void TForm::PutChild(GtkWidget* child, int left, int top) {
+  gtk_layout_put(GTK_LAYOUT(client_), child, left, top);
+}
+
+void TForm::MoveChild(GtkWidget* child, int left, int top) {
+  gtk_layout_move(GTK_LAYOUT(client_), child, left, top);
+}
+
+void TForm::OnActiveChanged(GObject* window, GParamSpec*, gpointer self) {
+  auto* form = static_cast<TForm*>(self);
+  if (form->was_active_ || !gtk_window_is_active(GTK_WINDOW(window))) return;
+  form->was_active_ = true;
+  // The first enabled control in tab order, whatever GTK chose while showing.
+  gtk_window_set_focus(GTK_WINDOW(window), nullptr);
+  gtk_widget_child_focus(GTK_WIDGET(window), GTK_DIR_TAB_FORWARD);
+}
+
+gboolean TForm::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* form = static_cast<TForm*>(self);
+  // Only the main form ends the loop; the shutdown itself destroys the window.
+  if (form->application_.MainForm() == form) gtk_main_quit();
+  return TRUE;
+}

@@ -1,0 +1,13 @@
+#include "toolkit/label.h"
+
+TLabel::TLabel(const char* name) : TControl(gtk_label_new(""), name) {
+  gtk_misc_set_alignment(GTK_MISC(Widget()), 0.0f, 0.0f);
+}
+
+void TLabel::SetPosition(int left, int top) { SetBounds(left, top, -1, -1); }
+
+void TLabel::SetCaption(const std::string& caption) {
+  gtk_label_set_text(GTK_LABEL(Widget()), caption.c_str());
+}
+
+std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }

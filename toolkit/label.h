@@ -1,0 +1,15 @@
+// A text that sizes itself and lets its parent's background show through; never focused.
+#pragma once
+
+#include <string>
+
+#include "toolkit/control.h"
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(const char* name);
+  // Only the position is taken: the label's size follows its text.
+  void SetPosition(int left, int top);
+  void SetCaption(const std::string& caption);
+  std::string Caption() const;
+};

@@ -1,0 +1,61 @@
+#include "toolkit/message_box.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+
+constexpr int kAbortResponse = 1;
+
+GtkWindow* ActiveWindow() {
+  GtkWindow* active = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* it = toplevels; it != nullptr; it = it->next) {
+    if (gtk_window_is_active(GTK_WINDOW(it->data))) active = GTK_WINDOW(it->data);
+  }
+  g_list_free(toplevels);
+  return active;
+}
+
+GtkWidget* NewBox(GtkMessageType type, GtkButtonsType buttons, const std::string& title,
+                  const std::string& text) {
+  // The text goes in as an argument, never as the format: it is shown as it stands.
+  GtkWidget* box = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, type, buttons, "%s",
+                                          text.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), title.c_str());
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  return box;
+}
+
+int RunBox(GtkWidget* box) {
+  gtk_widget_show_all(box);
+  int response = gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  return response;
+}
+
+void ShowInformation(const std::string& title, const std::string& text) {
+  GtkWidget* box = NewBox(GTK_MESSAGE_INFO, GTK_BUTTONS_OK, title, text);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  RunBox(box);
+}
+
+}  // namespace
+
+void ShowNotice(const std::string& text) { ShowInformation("", text); }
+
+void ShowTitledNotice(const std::string& text) { ShowInformation("Information", text); }
+
+TErrorChoice ShowErrorBox(const std::string& title, const std::string& text) {
+  GtkWidget* box = NewBox(GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, title, text);
+  gtk_dialog_add_button(GTK_DIALOG(box), "Abort", kAbortResponse);
+  gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  return RunBox(box) == kAbortResponse ? TErrorChoice::kAbort : TErrorChoice::kOk;
+}
+
+std::string ErrorBoxText(const std::string& message) {
+  std::string text = message;
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text +
+         "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
+}

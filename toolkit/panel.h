@@ -1,0 +1,30 @@
+// A panel that paints its own background, draws a raised one-pixel bevel and holds controls at
+// fixed positions. Its font, set once, applies to everything inside it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolkit/colors.h"
+#include "toolkit/control.h"
+
+class TPanel : public TControl, public TParent {
+ public:
+  explicit TPanel(const char* name);
+
+  void SetColor(TColor color);
+  // A Pango font description such as "Arial 13px", for every widget inside the panel. Must be
+  // called before the controls are made, since GTK styles a widget when it is first realised.
+  void SetFont(const std::string& font);
+  // The order in which Tab visits the controls; label and disabled controls are skipped.
+  void SetTabOrder(const std::vector<TControl*>& controls);
+
+  TApplication& Application() override { return TControl::Application(); }
+  void PutChild(GtkWidget* child, int left, int top) override;
+  void MoveChild(GtkWidget* child, int left, int top) override;
+
+ private:
+  static gboolean OnExpose(GtkWidget* widget, GdkEventExpose*, gpointer);
+
+  GtkWidget* fixed_;
+};

@@ -1,0 +1,27 @@
+#include "toolkit/screen.h"
+
+#include <gdk/gdkx.h>
+
+GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
+  GdkRectangle monitor;
+  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
+
+  GdkAtom type = GDK_NONE;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  gboolean found = gdk_property_get(gdk_screen_get_root_window(screen),
+                                    gdk_atom_intern_static_string("_NET_WORKAREA"),
+                                    gdk_atom_intern_static_string("CARDINAL"), 0, 4, FALSE,
+                                    &type, &format, &length, &data);
+  GdkRectangle area = monitor;
+  // 32-bit CARDINALs come back as C longs.
+  if (found && format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
+    const long* values = reinterpret_cast<const long*>(data);
+    GdkRectangle work{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                      static_cast<int>(values[2]), static_cast<int>(values[3])};
+    if (!gdk_rectangle_intersect(&monitor, &work, &area)) area = monitor;
+  }
+  g_free(data);
+  return area;
+}

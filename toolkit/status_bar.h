@@ -1,0 +1,28 @@
+// The status bar: docked at the bottom, system font, resize grip, never focused, and exactly one
+// sunken, left-aligned panel that fills the bar. It starts empty.
+#pragma once
+
+#include <string>
+
+#include "toolkit/form.h"
+
+class TStatusBar {
+ public:
+  static constexpr int kPanelCount = 1;
+  static constexpr int kPanelWidth = 800;
+
+  TStatusBar(TForm& form, const char* name);
+  TStatusBar(const TStatusBar&) = delete;
+  TStatusBar& operator=(const TStatusBar&) = delete;
+
+  // Replaces the text of panel `index` (only 0 exists). The same text again changes nothing.
+  void SetPanelText(int index, const std::string& text);
+  const std::string& PanelText(int index) const;
+  GtkWidget* Widget() const { return bar_; }
+
+ private:
+  GtkWidget* bar_;
+  guint context_;
+  std::string text_;
+  bool pushed_ = false;
+};

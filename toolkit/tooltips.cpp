@@ -1,0 +1,82 @@
+#include "toolkit/tooltips.h"
+
+namespace {
+
+// Per widget, kept as object data so that nothing outlives the widget.
+struct HintState {
+  std::string text;
+  guint hide_timer = 0;
+  bool expired = false;
+};
+
+constexpr char kHintKey[] = "kestrova-hint";
+
+HintState* StateOf(GtkWidget* widget) {
+  return static_cast<HintState*>(g_object_get_data(G_OBJECT(widget), kHintKey));
+}
+
+void CancelTimer(HintState* state) {
+  if (state->hide_timer != 0) g_source_remove(state->hide_timer);
+  state->hide_timer = 0;
+}
+
+void FreeState(gpointer data) {
+  auto* state = static_cast<HintState*>(data);
+  CancelTimer(state);
+  delete state;
+}
+
+gboolean HideExpired(gpointer data) {
+  auto* widget = static_cast<GtkWidget*>(data);
+  HintState* state = StateOf(widget);
+  state->hide_timer = 0;
+  state->expired = true;
+  // Let GTK's own hide path run: hiding the tooltip window directly leaves GTK in browse mode.
+  gtk_widget_trigger_tooltip_query(widget);
+  return G_SOURCE_REMOVE;
+}
+
+// GTK asks when the tooltip is about to show, and again while it shows and the pointer moves;
+// the hide delay counts from the first of these.
+gboolean OnQueryTooltip(GtkWidget* widget, gint, gint, gboolean, GtkTooltip* tooltip, gpointer) {
+  HintState* state = StateOf(widget);
+  if (state == nullptr || state->expired || state->text.empty()) return FALSE;
+  gtk_tooltip_set_text(tooltip, state->text.c_str());
+  if (state->hide_timer == 0) {
+    state->hide_timer =
+        g_timeout_add(static_cast<guint>(HintHideDelayMs(state->text)), HideExpired, widget);
+  }
+  return TRUE;
+}
+
+gboolean OnLeave(GtkWidget* widget, GdkEventCrossing*, gpointer) {
+  if (HintState* state = StateOf(widget)) {
+    CancelTimer(state);
+    state->expired = false;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void ConfigureTooltips() {
+  GtkSettings* settings = gtk_settings_get_default();
+  g_object_set(settings, "gtk-enable-tooltips", TRUE, "gtk-tooltip-timeout", kHintShowDelayMs,
+               "gtk-tooltip-browse-timeout", kHintShowDelayMs, nullptr);
+}
+
+void InstallHint(GtkWidget* widget, const std::string& hint) {
+  HintState* state = StateOf(widget);
+  if (state == nullptr) {
+    state = new HintState;
+    g_object_set_data_full(G_OBJECT(widget), kHintKey, state, FreeState);
+    g_signal_connect(widget, "query-tooltip", G_CALLBACK(OnQueryTooltip), nullptr);
+    g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), nullptr);
+  }
+  state->text = hint;
+  gtk_widget_set_has_tooltip(widget, !hint.empty());
+}
+
+int HintHideDelayMs(const std::string& hint) {
+  return 2500 + 200 * static_cast<int>(g_utf8_strlen(hint.c_str(), -1));
+}

@@ -1,0 +1,66 @@
+// The main window: the command panel, the status bar and the process that runs the terminal.
+// Its handlers do all the work.
+#pragma once
+
+#include "exec/process.h"
+#include "toolkit/button.h"
+#include "toolkit/edit.h"
+#include "toolkit/form.h"
+#include "toolkit/label.h"
+#include "toolkit/memo.h"
+#include "toolkit/panel.h"
+#include "toolkit/status_bar.h"
+
+class TFormKestrova : public TForm {
+ public:
+  explicit TFormKestrova(TApplication& application);
+
+  TBitBtn BitBtnStart{"BitBtnStart"};
+  TButton ButtonInternet{"ButtonInternet"};
+  TButton ButtonList{"ButtonList"};
+  TButton ButtonAbbruch{"ButtonAbbruch"};
+  TButton ButtonChanges{"ButtonChanges"};
+  TButton ButtonLoeschen{"ButtonLoeschen"};
+  TButton ButtonPlatz{"ButtonPlatz"};
+  TButton ButtonPlatzGesamt{"ButtonPlatzGesamt"};
+  TButton ButtonRefresh{"ButtonRefresh"};
+  TEdit EditInstall{"EditInstall"};
+  TEdit EditRemove{"EditRemove"};
+  TEdit EditBefehl{"EditBefehl"};
+  TEdit EditFind{"EditFind"};
+  TEdit EditRemoveNummer{"EditRemoveNummer"};
+  TLabel LabelBefehl{"LabelBefehl"};
+  TMemo MemoAnleitung{"MemoAnleitung"};
+  TPanel PanelComputer{"PanelComputer"};
+  TProcess Process;
+  TStatusBar StatusBar{*this, "StatusBar"};
+
+  // Creation (before the window is on screen): the start-up script, its mode, the first message.
+  void FormCreate();
+
+  // Presets: each puts its command into EditBefehl and names it in the status bar.
+  void EditInstallChange(TControl& sender);
+  void EditRemoveChange(TControl& sender);
+  void EditFindChange(TControl& sender);
+  void EditRemoveNummerChange(TControl& sender);
+  void ButtonListClick(TControl& sender);
+  void ButtonChangesClick(TControl& sender);
+  void ButtonPlatzClick(TControl& sender);
+  void ButtonPlatzGesamtClick(TControl& sender);
+  void ButtonRefreshClick(TControl& sender);
+  void ButtonLoeschenClick(TControl& sender);
+  void ButtonInternetClick(TControl& sender);
+
+  // Start writes the command into the script and opens the terminal; Abort ends the terminal.
+  void BitBtnStartClick(TControl& sender);
+  void ButtonAbbruchClick(TControl& sender);
+
+ private:
+  void BuildPanel();
+  void ConnectHandlers();
+  void WriteStatus(const std::string& text);
+  void SelectCommand(const std::string& command, const std::string& named);
+};
+
+// The one window of the program.
+extern TFormKestrova* FormKestrova;
