@@ -1,0 +1,72 @@
+#include "exec/errors.h"
+
+#include <locale.h>
+#include <string.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// The messages are English whatever locale the window runs under, so they read the same in
+// every error box and can be compared in tests.
+std::string EnglishErrorText(int error_number) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (c_locale == static_cast<locale_t>(0)) return "Unknown error " + std::to_string(error_number);
+  return strerror_l(error_number, c_locale);
+}
+
+}  // namespace
+
+InOutError::InOutError(int error_number)
+    : Error(InOutErrorText(error_number)), error_number_(error_number) {}
+
+ScriptCreateError::ScriptCreateError(int error_number)
+    : Error(InOutErrorText(error_number)), error_number_(error_number) {}
+
+// The texts follow the runtime the program was first written with: it folds errno values into a
+// handful of I/O result codes and prints those. 0 stands for a write that made no progress.
+std::string InOutErrorText(int error_number) {
+  switch (error_number) {
+    case 0:
+    case ENOSPC:
+    case EPIPE:
+    case EIO:
+    case EFBIG:
+    case EDQUOT:
+      return "Disk Full";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return "Access denied";
+    case ENOENT:
+      return "File not found";
+    case ENOTDIR:
+      return "Path not found";
+    case EBADF:
+      return "Invalid file handle";
+    case EMFILE:
+    case ENFILE:
+      return "Too many open files";
+    case ENAMETOOLONG:
+    case ELOOP:
+      return "Invalid filename";
+    default: {
+      char text[48];
+      std::snprintf(text, sizeof text, "Unknown Run-Time error : %03d", error_number);
+      return text;
+    }
+  }
+}
+
+Error ExecutableNotFound(const std::string& name) {
+  return Error("Executable not found: \"" + name + "\"");
+}
+
+Error ForkFailed() { return Error("Failed to Fork process"); }
+
+Error ExecFailed(const std::string& name, int error_number) {
+  return Error("Failed to execute \"" + name + "\": " + EnglishErrorText(error_number));
+}
