@@ -1,0 +1,150 @@
+#include "exec/script_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "exec/errors.h"
+
+TScriptFile ScriptFile;
+std::string ScriptLine;
+
+namespace {
+
+// The temporary name sits in the same directory (rename only works within one file system) and
+// is hidden, so a listing of /tmp does not show a half-written script.
+std::string TempTemplate(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + base + ".XXXXXX";
+}
+
+}  // namespace
+
+TScriptFile::~TScriptFile() { Discard(); }
+
+void TScriptFile::Assign(const std::string& path) {
+  if (IsOpen()) return;
+  path_ = path;
+}
+
+void TScriptFile::Rewrite() {
+  Discard();
+  std::string name = TempTemplate(path_);
+  // mkostemp creates exclusively with mode 0600: nothing that stands at any name beforehand, a
+  // link, a FIFO or another user's file, is ever opened, and nobody else can get a descriptor.
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw ScriptCreateError(errno);
+  fd_ = fd;
+  temp_path_ = name;
+  buffered_ = 0;
+  // The terminal runs the script itself, so it must be executable; it is before any byte is in it.
+  if (fchmod(fd_, 0700) != 0) {
+    const int error_number = errno;
+    Discard();
+    throw ScriptCreateError(error_number);
+  }
+}
+
+void TScriptFile::WriteLine(const std::string& line) {
+  ScriptLine = line;
+  if (!IsOpen()) throw InOutError(EBADF);
+  const std::string text = ScriptLine + '\n';
+  size_t done = 0;
+  while (done < text.size()) {
+    if (buffered_ == kBufferSize) Flush();
+    const size_t chunk = std::min(kBufferSize - buffered_, text.size() - done);
+    std::memcpy(buffer_ + buffered_, text.data() + done, chunk);
+    buffered_ += chunk;
+    done += chunk;
+  }
+}
+
+void TScriptFile::Close() {
+  if (!IsOpen()) throw InOutError(EBADF);
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  // On Linux the descriptor is gone even when close reports EINTR; the data was written already,
+  // and closing again could hit a descriptor that another thread just got.
+  if (close(fd) != 0 && errno != EINTR) {
+    const int error_number = errno;
+    Discard();
+    throw InOutError(error_number);
+  }
+  // rename replaces whatever entry stands at the path instead of following it, and a terminal
+  // still reading the old script keeps its own inode. In the sticky /tmp it refuses an entry
+  // that belongs to another user (EPERM), and it refuses a directory.
+  if (rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    const int error_number = errno;
+    Discard();
+    throw ScriptCreateError(error_number);
+  }
+  temp_path_.clear();
+}
+
+void TScriptFile::Flush() {
+  size_t done = 0;
+  while (done < buffered_) {
+    const ssize_t written = write(fd_, buffer_ + done, buffered_ - done);
+    if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (written <= 0) {
+      // A write that makes no progress would loop forever; the runtime calls it a full disk.
+      const int error_number = written < 0 ? errno : 0;
+      Discard();
+      throw InOutError(error_number);
+    }
+    done += static_cast<size_t>(written);
+  }
+  buffered_ = 0;
+}
+
+// Leaves the path as it was: a failed or abandoned text never reaches it.
+void TScriptFile::Discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  temp_path_.clear();
+  buffered_ = 0;
+}
+
+void WriteStartupScript() {
+  ScriptFile.Assign(kScriptPath);
+  ScriptFile.Rewrite();
+  ScriptFile.WriteLine("#!/bin/bash");
+  ScriptFile.Close();
+}
+
+void WriteRunScript(const std::string& command) {
+  ScriptFile.Rewrite();
+  ScriptFile.WriteLine("#!/bin/bash");
+  ScriptFile.WriteLine("# 03.10.2014 - Freiheit   ><>");
+  ScriptFile.WriteLine("echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!");
+  // Quoted, so that bash prints the command here and runs it only on the line below.
+  ScriptFile.WriteLine("echo Befehl: " + ShellQuote(command));
+  ScriptFile.WriteLine("echo");
+  ScriptFile.WriteLine(command);
+  ScriptFile.WriteLine("echo");
+  ScriptFile.WriteLine("echo Ende Skript Kestrova.sh - Danke für die Benutzung!");
+  ScriptFile.Close();
+}
+
+std::string ShellQuote(const std::string& text) {
+  // Inside '...' bash gives every byte its literal meaning; only ' itself must leave the quotes.
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
