@@ -36,13 +36,34 @@ gboolean HideExpired(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// GTK asks when the tooltip is about to show, and again while it shows and the pointer moves;
-// the hide delay counts from the first of these.
+constexpr char kQueriedKey[] = "kestrova-hint-widget";
+
+// GTK asks on every motion, long before the tooltip shows, so the hide delay cannot start here;
+// the widget asked last is the one whose tooltip the next tooltip window shows.
 gboolean OnQueryTooltip(GtkWidget* widget, gint, gint, gboolean, GtkTooltip* tooltip, gpointer) {
   HintState* state = StateOf(widget);
   if (state == nullptr || state->expired || state->text.empty()) return FALSE;
   gtk_tooltip_set_text(tooltip, state->text.c_str());
-  if (state->hide_timer == 0) {
+  g_object_set_data_full(G_OBJECT(gtk_widget_get_display(widget)), kQueriedKey,
+                         g_object_ref(widget), g_object_unref);
+  return TRUE;
+}
+
+// Runs for every widget that maps or unmaps; only GTK's tooltip window matters.
+gboolean OnTooltipWindowMapped(GSignalInvocationHint* hint, guint, const GValue* params,
+                               gpointer unmap) {
+  (void)hint;
+  auto* window = GTK_WIDGET(g_value_get_object(&params[0]));
+  if (!GTK_IS_WINDOW(window) || g_strcmp0(gtk_widget_get_name(window), "gtk-tooltip") != 0) {
+    return TRUE;
+  }
+  auto* widget = static_cast<GtkWidget*>(
+      g_object_get_data(G_OBJECT(gtk_widget_get_display(window)), kQueriedKey));
+  HintState* state = widget != nullptr ? StateOf(widget) : nullptr;
+  if (state == nullptr) return TRUE;
+  if (unmap != nullptr) {
+    CancelTimer(state);
+  } else if (state->hide_timer == 0) {
     state->hide_timer =
         g_timeout_add(static_cast<guint>(HintHideDelayMs(state->text)), HideExpired, widget);
   }
@@ -63,6 +84,15 @@ void ConfigureTooltips() {
   GtkSettings* settings = gtk_settings_get_default();
   g_object_set(settings, "gtk-enable-tooltips", TRUE, "gtk-tooltip-timeout", kHintShowDelayMs,
                "gtk-tooltip-browse-timeout", kHintShowDelayMs, nullptr);
+  static bool hooked = false;  // emission hooks are per signal, not per settings object
+  if (hooked) return;
+  hooked = true;
+  // The signals exist only once the class does.
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
+  g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnTooltipWindowMapped,
+                             nullptr, nullptr);
+  g_signal_add_emission_hook(g_signal_lookup("unmap", GTK_TYPE_WIDGET), 0, OnTooltipWindowMapped,
+                             GINT_TO_POINTER(1), nullptr);
 }
 
 void InstallHint(GtkWidget* widget, const std::string& hint) {
@@ -75,6 +105,11 @@ void InstallHint(GtkWidget* widget, const std::string& hint) {
   }
   state->text = hint;
   gtk_widget_set_has_tooltip(widget, !hint.empty());
+}
+
+std::string HintText(GtkWidget* widget) {
+  HintState* state = StateOf(widget);
+  return state != nullptr ? state->text : std::string();
 }
 
 int HintHideDelayMs(const std::string& hint) {

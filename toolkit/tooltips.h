@@ -13,5 +13,7 @@ inline constexpr int kHintShowDelayMs = 500;
 void ConfigureTooltips();
 // Gives `widget` the tooltip `hint`; an empty hint removes it.
 void InstallHint(GtkWidget* widget, const std::string& hint);
+// The hint installed on `widget`, "" when it has none.
+std::string HintText(GtkWidget* widget);
 // How long the tooltip with `hint` stays up: 2500 ms + 200 ms per character.
 int HintHideDelayMs(const std::string& hint);

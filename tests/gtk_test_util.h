@@ -1,0 +1,46 @@
+// Helpers for tests that drive real GTK windows in this process.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs the main loop for `ms` milliseconds.
+void Pump(int ms);
+// Runs the main loop until `done` holds or `timeout_ms` has passed; returns `done()`.
+bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+// Shows `window` and waits until it is mapped and active.
+void ShowAndActivate(GtkWindow* window);
+
+// The message dialog on screen, or null.
+GtkWidget* FindMessageDialog();
+
+// What a message box showed.
+struct SeenDialog {
+  bool found = false;
+  std::string title;
+  std::string text;
+  GtkMessageType type = GTK_MESSAGE_OTHER;
+  std::vector<std::string> buttons;  // left to right
+  std::string default_button;
+  bool modal = false;
+};
+SeenDialog Describe(GtkWidget* dialog);
+
+// Arms a timer that waits for the next message dialog, records it into `seen` and then runs
+// `answer` on it (for example a response or a key press). Used before a call that runs the
+// dialog's own loop.
+void AnswerNextDialog(SeenDialog* seen, std::function<void(GtkWidget*)> answer);
+// Answers that respond with `response_id`, or press a key in the dialog.
+std::function<void(GtkWidget*)> Respond(int response_id);
+std::function<void(GtkWidget*)> PressKey(guint keyval);
+
+// Sends a key press and release to the focused widget of `window`.
+void SendKey(GtkWindow* window, guint keyval, GdkModifierType modifiers = GdkModifierType(0));
+// A left click in the middle of `widget` through the X server.
+void Click(GtkWidget* widget);
+
+// The widget's position relative to `ancestor`.
+GdkPoint PositionIn(GtkWidget* widget, GtkWidget* ancestor);
