@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Builds the Debian package in BUILD_DIR and checks what it would put on a user's machine: the
+# file list and permissions, the control fields, and each installed file with the tool that
+# Debian itself judges it by (desktop-file-validate, appstreamcli, man, lintian).
+# Usage: scripts/check-package.sh BUILD_DIR
+set -uo pipefail
+
+if [[ $# -ne 1 || ! -f "$1/CMakeCache.txt" ]]; then
+  echo "usage: $0 BUILD_DIR (a configured build directory)" >&2
+  exit 2
+fi
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $1"
+  shift
+  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
+}
+finish() {
+  echo "package checks: $passed passed, $failed failed"
+  exit $((failed > 0))
+}
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+deb="$build/kestrova_${version}_${arch}.deb"
+
+# A package left over from an earlier build must not stand in for the one built now.
+rm -f "$deb"
+if ! log=$(cmake --build "$build" --target package 2>&1) || [[ ! -f "$deb" ]]; then
+  fail "build the package $deb" "$(tail -n 20 <<<"$log")"
+  finish
+fi
+pass "build the package $(basename "$deb")"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+root="$tmp/root"
+dpkg-deb -x "$deb" "$root"
+dpkg-deb -e "$deb" "$tmp/DEBIAN"
+
+appstream_id=invalid.kestrova.kestrova
+desktop=usr/share/applications/kestrova.desktop
+icon=usr/share/icons/hicolor/32x32/apps/kestrova.png
+manpage=usr/share/man/man1/kestrova.1.gz
+metainfo=usr/share/metainfo/$appstream_id.metainfo.xml
+
+# 1. Exactly these files, owned by root, with Debian's modes, and a stripped binary.
+expected_files=$(sort <<EOF
+usr/bin/kestrova
+$desktop
+usr/share/doc/kestrova/changelog.gz
+usr/share/doc/kestrova/copyright
+$icon
+usr/share/lintian/overrides/kestrova
+$manpage
+$metainfo
+EOF
+)
+actual_files=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
+problems=()
+if [[ "$actual_files" != "$expected_files" ]]; then
+  problems+=("file list differs (- expected, + packaged):")
+  while IFS= read -r line; do problems+=("$line"); done \
+    < <(diff <(echo "$expected_files") <(echo "$actual_files") | grep '^[<>]' | sed 's/^</-/; s/^>/+/')
+fi
+while read -r mode owner _ _ _ path; do
+  path=${path#./}
+  case "$mode" in
+    d*) want=drwxr-xr-x ;;
+    *) if [[ "$path" == usr/bin/* ]]; then want=-rwxr-xr-x; else want=-rw-r--r--; fi ;;
+  esac
+  [[ "$mode" == "$want" ]] || problems+=("$path has mode $mode, not $want")
+  [[ "$owner" == root/root ]] || problems+=("$path belongs to $owner, not root/root")
+done < <(dpkg-deb -c "$deb")
+[[ -f "$root/usr/bin/kestrova" ]] && ! file -b "$root/usr/bin/kestrova" | grep -q ', stripped' &&
+  problems+=("usr/bin/kestrova is not stripped")
+if [[ ${#problems[@]} -eq 0 ]]; then pass "file list, modes and owners"; else fail "file list, modes and owners" "${problems[@]}"; fi
+
+# 2. The control fields that apt and the package managers show.
+field() { dpkg-deb -f "$deb" "$1"; }
+problems=()
+[[ "$(field Package)" == kestrova ]] || problems+=("Package: $(field Package)")
+[[ "$(field Version)" == "$version" ]] || problems+=("Version: $(field Version), project is $version")
+[[ "$(field Architecture)" == "$arch" ]] || problems+=("Architecture: $(field Architecture)")
+depends=$(field Depends)
+for want in xterm libgtk2.0-0 libc6; do
+  grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || problems+=("Depends lacks $want: $depends")
+done
+recommends=$(field Recommends)
+for want in snapd sudo; do
+  grep -Eq "(^|, )$want( |,|$)" <<<"$recommends" || problems+=("Recommends lacks $want: $recommends")
+done
+[[ "$(field Section)" =~ ^(admin|utils)$ ]] || problems+=("Section: $(field Section)")
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\.[^\>]+\>$ ]] ||
+  problems+=("Maintainer is not 'Name <address>': $(field Maintainer)")
+synopsis=$(field Description | head -n 1)
+long_lines=$(field Description | tail -n +2 | grep -c .)
+[[ -n "$synopsis" && ${#synopsis} -le 80 ]] || problems+=("synopsis empty or longer than 80: $synopsis")
+[[ $long_lines -ge 2 ]] || problems+=("no long description")
+if [[ ${#problems[@]} -eq 0 ]]; then pass "control fields"; else fail "control fields" "${problems[@]}"; fi
+
+# 3. The menu entry: valid, and pointing at the binary and the icon that the package ships.
+problems=()
+if [[ -f "$root/$desktop" ]]; then
+  out=$(desktop-file-validate "$root/$desktop" 2>&1) || problems+=("desktop-file-validate failed")
+  grep -Eq 'error|warning' <<<"$out" && problems+=("$out")
+  key() { sed -n "s/^$1=//p" "$root/$desktop"; }
+  [[ -x "$root/usr/bin/$(key Exec)" ]] || problems+=("Exec=$(key Exec) is not in usr/bin")
+  [[ "$icon" == */apps/"$(key Icon)".png ]] || problems+=("Icon=$(key Icon) is not $icon")
+  [[ "$(key Terminal)" == false ]] || problems+=("Terminal=$(key Terminal)")
+  [[ -n "$(key Comment)" && -n "$(key GenericName)" ]] || problems+=("no Comment or GenericName")
+else
+  problems+=("no $desktop")
+fi
+if [[ ${#problems[@]} -eq 0 ]]; then pass "desktop entry"; else fail "desktop entry" "${problems[@]}"; fi
+
+# 4. The menu icon shows, pixel for pixel, the picture the program embeds.
+problems=()
+size=$(identify -format '%m %wx%h' "$root/$icon" 2>&1) || true
+[[ "$size" == "PNG 32x32" ]] || problems+=("icon is '$size', not a 32x32 PNG")
+if ! differing=$(compare -metric AE "$top/res/icon.xpm" "$root/$icon" null: 2>&1); then
+  problems+=("icon differs from res/icon.xpm in $differing pixels")
+fi
+if [[ ${#problems[@]} -eq 0 ]]; then pass "icon"; else fail "icon" "${problems[@]}"; fi
+
+# 5. AppStream metadata, for software centres.
+problems=()
+if [[ -f "$root/$metainfo" ]]; then
+  out=$(appstreamcli validate --no-net "$root/$metainfo" 2>&1) || problems+=("$out")
+  grep -q "<id>$appstream_id</id>" "$root/$metainfo" || problems+=("its <id> is not $appstream_id")
+  grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$root/$metainfo" ||
+    problems+=("it does not launch $(basename "$desktop")")
+  grep -q "<release version=\"$version\"" "$root/$metainfo" ||
+    problems+=("no <release> for version $version")
+else
+  problems+=("no $metainfo")
+fi
+if [[ ${#problems[@]} -eq 0 ]]; then pass "AppStream metadata"; else fail "AppStream metadata" "${problems[@]}"; fi
+
+# 6. The manual page renders without complaints and tells what it must.
+problems=()
+if [[ -f "$root/$manpage" ]]; then
+  gzip -lv "$root/$manpage" >/dev/null 2>&1 || problems+=("not gzip")
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/$manpage" 2>&1 >/dev/null)
+  [[ -z "$warnings" ]] || problems+=("man warns: $warnings")
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/$manpage" 2>&1 | col -b)
+  for section in NAME SYNOPSIS BESCHREIBUNG DATEIEN UMGEBUNG EXIT-STATUS "SIEHE AUCH"; do
+    grep -q "^$section\$" <<<"$text" || problems+=("no section $section")
+  done
+  grep -q '^ *kestrova - ' <<<"$text" || problems+=("NAME has no 'kestrova - ' line")
+  sed -n '/^EXIT-STATUS$/,/^[A-Z]/p' <<<"$text" | grep -qw 0 || problems+=("EXIT-STATUS names no 0")
+  grep -q '/tmp/Kestrova.sh' <<<"$text" || problems+=("the script /tmp/Kestrova.sh is not named")
+  for program in xterm chmod bash snap sudo; do
+    grep -qw "$program" <<<"$text" || problems+=("$program is not named")
+  done
+  grep -q "Kestrova $version" <<<"$text" || problems+=("footer does not name version $version")
+else
+  problems+=("no $manpage")
+fi
+if [[ ${#problems[@]} -eq 0 ]]; then pass "manual page"; else fail "manual page" "${problems[@]}"; fi
+
+# 7. Copyright and changelog as Debian wants them.
+problems=()
+copyright="$root/usr/share/doc/kestrova/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  problems+=("copyright is not machine-readable")
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || problems+=("copyright does not point to GPL-3")
+grep -q '^License: GPL-3+$' "$copyright" || problems+=("copyright has no GPL-3+ licence")
+top_entry=$(zcat "$root/usr/share/doc/kestrova/changelog.gz" 2>/dev/null | head -n 1)
+[[ "$top_entry" == "kestrova ($version) "* ]] ||
+  problems+=("changelog starts with '$top_entry', not version $version")
+if [[ ${#problems[@]} -eq 0 ]]; then pass "copyright and changelog"; else fail "copyright and changelog" "${problems[@]}"; fi
+
+# 8. lintian, Debian's own package checker: no errors (its warnings are printed).
+out=$(lintian --fail-on error "$deb" 2>&1)
+status=$?
+out=$(grep -v 'running with root privileges' <<<"$out")
+[[ -n "$out" ]] && echo "$out"
+if [[ $status -eq 0 ]] && ! grep -q '^E:' <<<"$out"; then
+  pass "lintian"
+else
+  fail "lintian reports errors (status $status)"
+fi
+
+finish
