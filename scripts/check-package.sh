@@ -149,7 +149,7 @@ if [[ -f "$root/$manpage" ]]; then
   gzip -lv "$root/$manpage" >/dev/null 2>&1 || problems+=("not gzip")
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/$manpage" 2>&1 >/dev/null)
   [[ -z "$warnings" ]] || problems+=("man warns: $warnings")
-  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/$manpage" 2>&1 | col -b)
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/$manpage" 2>&1)
   for section in NAME SYNOPSIS BESCHREIBUNG DATEIEN UMGEBUNG EXIT-STATUS "SIEHE AUCH"; do
     grep -q "^$section\$" <<<"$text" || problems+=("no section $section")
   done
