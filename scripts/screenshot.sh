@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png from the real window, so that the README shows what users get.
+# Run it again after the window changes. Without a display it starts its own Xvfb.
+# Usage: scripts/screenshot.sh [BUILD_DIR]   (default: build/, built first if needed)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${KESTROVA_BUILD_DIR:-$top/build}}
+out="$top/docs/screenshot.png"
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$top" -B "$build" -DKESTROVA_WERROR=ON >/dev/null
+fi
+cmake --build "$build" --target kestrova -j "$(nproc)" >/dev/null
+
+xvfb_pid=
+kestrova_pid=
+cleanup() {
+  [[ -n "$kestrova_pid" ]] && kill "$kestrova_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  for n in $(seq 90 130); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    # -noreset keeps the server alive when its last client leaves.
+    Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    break
+  done
+  [[ -n "$xvfb_pid" ]] || { echo "screenshot: no free display number for Xvfb" >&2; exit 1; }
+fi
+
+"$build/kestrova" &
+kestrova_pid=$!
+# The window names its process, so another window called Kestrova cannot be taken instead.
+window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$kestrova_pid" --name '^Kestrova' |
+         head -n 1) || true
+if [[ -z "$window" ]]; then
+  echo "screenshot: the Kestrova window did not appear" >&2
+  exit 1
+fi
+# Keep the pointer off the controls, so that no tooltip or hover shows, and let GTK draw.
+xdotool mousemove 0 0 2>/dev/null || true
+sleep 1.5
+
+mkdir -p "$(dirname "$out")"
+# Without the time chunks the file only changes when the picture does.
+import -window "$window" -strip -define png:exclude-chunks=date,time "png:$out.tmp"
+mv "$out.tmp" "$out"
+kill "$kestrova_pid"
+wait "$kestrova_pid" 2>/dev/null || true
+kestrova_pid=
+
+echo "screenshot: $(identify -format '%wx%h' "$out") pixels written to ${out#"$top"/}"
