@@ -1,0 +1,351 @@
+#include "exec/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "exec/errors.h"
+#include "exec/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using exec_test::ListDir;
+using exec_test::ReadFile;
+using exec_test::ScopedEnv;
+using exec_test::TempDir;
+using exec_test::WriteFile;
+
+bool WaitUntil(const std::function<bool()>& condition, int seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string ProcFile(pid_t pid, const char* name) {
+  return ReadFile("/proc/" + std::to_string(pid) + "/" + name).value_or("");
+}
+
+// The lines of a /proc status file that start with `key`.
+std::string StatusLine(const std::string& status, const std::string& key) {
+  std::istringstream lines(status);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + ":", 0) == 0) return line;
+  }
+  return "";
+}
+
+// Children of this process that are not yet collected, zombies included.
+std::set<pid_t> Children() {
+  std::set<pid_t> children;
+  for (const std::string& task : ListDir("/proc/self/task")) {
+    std::istringstream pids(ReadFile("/proc/self/task/" + task + "/children").value_or(""));
+    for (pid_t pid; pids >> pid;) children.insert(pid);
+  }
+  return children;
+}
+
+bool Collected(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+// Descriptors a child inherits across execve: the ones without FD_CLOEXEC, by number and target.
+std::set<std::string> InheritedDescriptors() {
+  std::set<std::string> fds;
+  for (const std::string& entry : exec_test::OpenDescriptors()) {
+    const int fd = std::stoi(entry);
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0 && !(flags & FD_CLOEXEC)) fds.insert(entry);
+  }
+  return fds;
+}
+
+std::set<std::string> DescriptorsOf(pid_t pid) {
+  std::set<std::string> fds;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+  for (const std::string& name : ListDir(dir)) {
+    char target[4096];
+    const ssize_t length = readlink((dir + "/" + name).c_str(), target, sizeof target);
+    fds.insert(name + " -> " + std::string(target, length > 0 ? static_cast<size_t>(length) : 0));
+  }
+  return fds;
+}
+
+// Real programs under a PATH of the test's own, so that each name means one known file.
+class ProcessTest : public testing::Test {
+ protected:
+  ProcessTest() : path_("PATH", (dir_ / "bin").c_str()) {}
+
+  void SetUp() override {
+    mkdir((dir_ / "bin").c_str(), 0755);
+    for (const char* name : {"sleep", "sh", "bash", "true", "cat"}) {
+      const std::string real = std::filesystem::canonical(std::string("/bin/") + name);
+      ASSERT_EQ(symlink(real.c_str(), (dir_ / ("bin/" + std::string(name))).c_str()), 0);
+    }
+  }
+
+  void TearDown() override {
+    if (process_.Running()) process_.Deactivate();
+  }
+
+  // Starts `command_line` and waits until the child has become `comm` (execve is done).
+  pid_t Start(const std::string& command_line, const std::string& comm) {
+    process_.SetCommandLine(command_line);
+    process_.Activate();
+    const pid_t pid = process_.ProcessId();
+    EXPECT_TRUE(WaitUntil([&] { return ProcFile(pid, "comm") == comm + "\n"; }))
+        << command_line << " did not become " << comm;
+    return pid;
+  }
+
+  TempDir dir_;
+  ScopedEnv path_;
+  TProcess process_;
+};
+
+TEST_F(ProcessTest, RunningCheckCollectsAChildThatEnded) {
+  struct Case {
+    const char* command_line;
+    std::function<bool(int)> status_ok;
+  };
+  const Case cases[] = {
+      {"true", [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }},
+      {"sh -c 'exit 3'", [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 3; }},
+      {"sh -c \"kill -USR1 $$\"", [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGUSR1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    process_.SetCommandLine(c.command_line);
+    process_.Activate();
+    const pid_t pid = process_.ProcessId();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !process_.Running(); }));
+    EXPECT_TRUE(Collected(pid)) << "a zombie is left";
+    EXPECT_EQ(Children().count(pid), 0u);
+    EXPECT_TRUE(c.status_ok(process_.ExitStatus())) << std::hex << process_.ExitStatus();
+  }
+}
+
+TEST_F(ProcessTest, ActivateWhileAChildRunsStartsNothing) {
+  const pid_t pid = Start("sleep 30", "sleep");
+  EXPECT_TRUE(process_.Running());
+  const std::set<pid_t> children = Children();
+  EXPECT_EQ(children.count(pid), 1u);
+
+  process_.SetCommandLine("sh -c 'echo started > " + (dir_ / "second") + "'");
+  process_.Activate();
+  EXPECT_EQ(process_.ProcessId(), pid);
+  EXPECT_TRUE(process_.Running());
+  EXPECT_EQ(Children(), children);
+
+  // Once the first child is gone the same call starts the new command line.
+  process_.Deactivate();
+  process_.Activate();
+  process_.WaitOnExit();
+  EXPECT_NE(process_.ProcessId(), pid);
+  EXPECT_EQ(ReadFile(dir_ / "second"), "started\n");
+}
+
+TEST_F(ProcessTest, DeactivateEndsTheChildEvenWhenItIgnoresTerm) {
+  struct Case {
+    const char* command_line;
+    bool ignores_term;
+  };
+  const Case cases[] = {
+      {"sleep 30", false},
+      {"bash -c \"trap '' TERM; exec sleep 30\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    const pid_t pid = Start(c.command_line, "sleep");
+    const std::string ignored = StatusLine(ProcFile(pid, "status"), "SigIgn");
+    ASSERT_EQ((std::stoull(ignored.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1,
+              c.ignores_term ? 1u : 0u);
+
+    process_.Deactivate();
+    EXPECT_FALSE(process_.Running());
+    EXPECT_TRUE(Collected(pid));
+    ASSERT_TRUE(WIFSIGNALED(process_.ExitStatus()));
+    if (c.ignores_term) {
+      EXPECT_EQ(WTERMSIG(process_.ExitStatus()), SIGKILL);
+    }
+  }
+}
+
+TEST_F(ProcessTest, DeactivateWithoutARunningChildOnlyCollects) {
+  process_.Deactivate();  // nothing started yet
+  EXPECT_FALSE(process_.Running());
+
+  process_.SetCommandLine("sh -c 'exit 5'");
+  process_.Activate();
+  const pid_t pid = process_.ProcessId();
+  siginfo_t info{};
+  // Ended, but left for the component to collect.
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+  process_.Deactivate();
+  EXPECT_TRUE(Collected(pid));
+  EXPECT_TRUE(WIFEXITED(process_.ExitStatus()));
+  EXPECT_EQ(WEXITSTATUS(process_.ExitStatus()), 5);
+  process_.Deactivate();
+  EXPECT_EQ(WEXITSTATUS(process_.ExitStatus()), 5);
+}
+
+TEST_F(ProcessTest, StartAndAbortLeaveNoDescriptorOrChildBehind) {
+  const std::vector<std::string> fds = exec_test::OpenDescriptors();
+  const std::set<pid_t> children = Children();
+  Start("sleep 30", "sleep");
+  process_.Deactivate();
+  EXPECT_EQ(exec_test::OpenDescriptors(), fds);
+  EXPECT_EQ(Children(), children);
+}
+
+// The child starts as the program is: same descriptors, groups, signal state and directory.
+TEST_F(ProcessTest, ChildInheritsTheProgramsStateUnchanged) {
+  const int extra = open("/dev/null", O_RDONLY);  // inherited on purpose
+  ASSERT_GE(extra, 0);
+  struct sigaction ignore {
+  }, old_hup{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &old_hup);  // as under nohup
+  sigset_t usr2, old_mask;
+  sigemptyset(&usr2);
+  sigaddset(&usr2, SIGUSR2);
+  pthread_sigmask(SIG_BLOCK, &usr2, &old_mask);
+
+  const std::string own_status = ReadFile("/proc/thread-self/status").value_or("");
+  const std::set<std::string> inherited = InheritedDescriptors();
+  const pid_t pid = Start("sleep 30", "sleep");
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGHUP, &old_hup, nullptr);
+  close(extra);
+
+  const std::string status = ProcFile(pid, "status");
+  EXPECT_EQ(StatusLine(status, "SigIgn"), StatusLine(own_status, "SigIgn"));
+  EXPECT_EQ(StatusLine(status, "SigBlk"), StatusLine(own_status, "SigBlk"));
+  // The dynamic loader opens and closes libraries for a moment after the exec.
+  WaitUntil([&] { return DescriptorsOf(pid) == inherited; }, 2);
+  EXPECT_EQ(DescriptorsOf(pid), inherited);
+  EXPECT_EQ(getpgid(pid), getpgrp());
+  EXPECT_EQ(getsid(pid), getsid(0));
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd"),
+            std::filesystem::current_path());
+  process_.Deactivate();
+}
+
+TEST_F(ProcessTest, ChildGetsTheWordsAsWrittenAndTheUnchangedEnvironment) {
+  ASSERT_EQ(symlink("bash", (dir_ / "bin/fakeprog").c_str()), 0);
+  const ScopedEnv extra("KESTROVA_TEST_VALUE", "\xC3\xA4 b=c 'q'");
+  const std::string script = "cat /proc/$$/cmdline > " + (dir_ / "argv") +
+                             "; cat /proc/$$/environ > " + (dir_ / "env") + "; true";
+  process_.SetCommandLine("fakeprog  -c '" + script + "'\t\"two  words\" x\"y z\"");
+  std::string environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    environment += std::string(*entry) + '\0';
+
+  process_.Activate();
+  process_.WaitOnExit();
+  EXPECT_EQ(ReadFile(dir_ / "argv"), std::string("fakeprog\0-c\0", 12) + script +
+                                         std::string("\0two  words\0x\"y z\"\0", 19));
+  EXPECT_EQ(ReadFile(dir_ / "env"), environment);
+}
+
+TEST_F(ProcessTest, MissingProgramStartsNothing) {
+  struct Case {
+    const char* path;
+    const char* command_line;
+    const char* text;
+  };
+  const std::string bin = dir_ / "bin";
+  const std::string with_empty_entries = "::" + bin + ":";
+  const Case cases[] = {
+      {bin.c_str(), "xterm -hold -e /tmp/./Kestrova.sh", "Executable not found: \"xterm\""},
+      {"", "sleep 1", "Executable not found: \"sleep\""},
+      {nullptr, "sleep 1", "Executable not found: \"sleep\""},
+      {with_empty_entries.c_str(), "'no such' x", "Executable not found: \"no such\""},
+      {bin.c_str(), " \t ", "Executable not found: \"\""},
+  };
+  const std::set<pid_t> children = Children();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    const ScopedEnv path("PATH", c.path);
+    process_.SetCommandLine(c.command_line);
+    try {
+      process_.Activate();
+      ADD_FAILURE() << "Activate did not fail";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+    EXPECT_FALSE(process_.Running());
+    EXPECT_EQ(Children(), children);
+  }
+}
+
+// execve's own refusal comes back from the child, which is collected.
+TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
+  struct Case {
+    const char* content;
+    mode_t mode;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"#!/bin/sh\necho never\n", 0644, "Failed to execute \"prog\": Permission denied"},
+      {"\x7f\x01\x02 not a program\necho never\n", 0755,
+       "Failed to execute \"prog\": Exec format error"},
+      {"echo never\n", 0755, "Failed to execute \"prog\": Exec format error"},
+      {"#!/nonexistent/interpreter\n", 0755,
+       "Failed to execute \"prog\": No such file or directory"},
+  };
+  const std::vector<std::string> fds = exec_test::OpenDescriptors();
+  const std::set<pid_t> children = Children();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile(dir_ / "bin/prog", c.content, c.mode);
+    process_.SetCommandLine("prog arg");
+    try {
+      process_.Activate();
+      ADD_FAILURE() << "Activate did not fail";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+    EXPECT_FALSE(process_.Running());
+    EXPECT_EQ(Children(), children);
+    EXPECT_EQ(exec_test::OpenDescriptors(), fds);
+  }
+}
+
+// An ordinary user at its process limit cannot fork (root ignores the limit).
+TEST_F(ProcessTest, ForkFailureIsReported) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  const std::string report = exec_test::RunInChild([]() -> std::string {
+    if (!exec_test::BecomeUser(41236)) return "cannot change user";
+    const rlimit one{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &one) != 0) return "cannot set the limit";
+    setenv("PATH", "/usr/bin:/bin", 1);
+    TProcess process;
+    process.SetCommandLine("sleep 1");
+    try {
+      process.Activate();
+      return "started";
+    } catch (const Error& e) {
+      return e.what() + std::string(process.Running() ? ", running" : ", not running");
+    }
+  });
+  EXPECT_EQ(report, "Failed to Fork process, not running");
+}
+
+}  // namespace
