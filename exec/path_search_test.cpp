@@ -19,8 +19,8 @@ class PathSearchTest : public testing::Test {
     for (const char* dir : {"empty", "dir", "plain", "exe", "dangling", "link", "dirlink", "cwd"}) {
       mkdir((root_ / dir).c_str(), 0755);
     }
-    mkdir((root_ / "dir/prog").c_str(), 0755);          // a directory of the name
-    WriteFile(root_ / "plain/prog", "data\n", 0644);    // found although not executable
+    mkdir((root_ / "dir/prog").c_str(), 0755);        // a directory of the name
+    WriteFile(root_ / "plain/prog", "data\n", 0644);  // found although not executable
     WriteFile(root_ / "exe/prog", "#!/bin/sh\n", 0755);
     symlink((root_ / "nowhere/prog").c_str(), (root_ / "dangling/prog").c_str());
     symlink((root_ / "exe/prog").c_str(), (root_ / "link/prog").c_str());

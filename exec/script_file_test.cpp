@@ -23,15 +23,27 @@ using exec_test::WriteFile;
 
 // The run form as the terminal reads it, with the command C and line 4's quoted copy of it.
 std::string RunForm(const std::string& command, const std::string& quoted) {
-  return "#!/bin/bash\n"
-         "# 03.10.2014 - Freiheit   ><>\n"
-         "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-         "echo Befehl: " + quoted + "\n"
-         "echo\n" +
-         command + "\n"
-         "echo\n"
-         "echo Ende Skript Kestrova.sh - Danke f\xC3\xBCr die Benutzung!\n";
+  const std::string lines[] = {
+      "#!/bin/bash",
+      "# 03.10.2014 - Freiheit   ><>",
+      "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!",
+      "echo Befehl: " + quoted,
+      "echo",
+      command,
+      "echo",
+      "echo Ende Skript Kestrova.sh - Danke f\xC3\xBCr die Benutzung!",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
+
+// What bash prints for the run form up to the command's own output.
+std::string ShownBefore(const std::string& command) {
+  return "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\nBefehl: " + command + "\n\n";
+}
+
+const std::string kShownAfter = "\nEnde Skript Kestrova.sh - Danke f\xC3\xBCr die Benutzung!\n";
 
 const std::string kStartupForm = "#!/bin/bash\n";
 
@@ -101,7 +113,7 @@ TEST(ShellQuoteTest, BashPrintsTheQuotedTextExactly) {
       "sudo snap remove <Paketname> --revision <Rev.-Nr.>",
       "trailing   ",
       "\ttab\tinside\t",
-      "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC",
+      "Grüße äöü €",
       "back\\slash\\",
       "\\n \\t \\\\",
       "! !! #no comment",
@@ -137,13 +149,12 @@ TEST_F(ScriptFileTest, RunFormHoldsTheCommandByteForByte) {
     std::string command;
     std::string quoted;
   };
-  const std::string long_command = "echo " + Repeat("Gr\xC3\xBC\xC3\x9F" "e \t", 7500);
+  const std::string long_command = "echo " + Repeat("Grüße \t", 7500);
   ASSERT_GT(long_command.size(), 60000u);
   const Case cases[] = {
       {"preset", "sudo snap refresh", "'sudo snap refresh'"},
       {"trailing blanks and a tab", "snap list --all   \t", "'snap list --all   \t'"},
-      {"umlauts", "echo \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xE2\x82\xAC",
-       "'echo \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xE2\x82\xAC'"},
+      {"umlauts", "echo äöüß €", "'echo äöüß €'"},
       {"single quotes", "echo 'a' it's", "'echo '\\''a'\\'' it'\\''s'"},
       {"shell syntax", "snap list | grep -v x > /dev/null; echo $(date) `id` *",
        "'snap list | grep -v x > /dev/null; echo $(date) `id` *'"},
@@ -163,8 +174,8 @@ TEST_F(ScriptFileTest, LinesCrossingTheBufferEdgeArriveWhole) {
   const std::vector<std::vector<std::string>> texts = {
       {},
       {""},
-      {std::string(255, 'a')},             // line end fills the buffer exactly
-      {std::string(256, 'b')},             // line end is the first byte past it
+      {std::string(255, 'a')},  // line end fills the buffer exactly
+      {std::string(256, 'b')},  // line end is the first byte past it
       {std::string(254, 'c'), "", "d"},
       {std::string(511, 'e'), std::string(513, 'f'), "g"},
       {Repeat("\xC3\xBC", 200), Repeat("x\xE2\x82\xAC", 300)},  // multibyte across the edge
@@ -199,8 +210,8 @@ TEST_F(ScriptFileTest, EveryRewriteIsTheUsersWithMode0700) {
   };
   const Case cases[] = {{022, 0644}, {077, 0600}, {0, 0777}, {0777, 0700}, {022, 04755}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask_value << " previous "
-                                    << c.previous_mode);
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << "umask " << c.umask_value << " previous " << c.previous_mode);
     WriteRunScriptAt(ScriptPath(), "echo before");
     chmod(ScriptPath().c_str(), c.previous_mode);
     const mode_t old_umask = umask(c.umask_value);
@@ -355,27 +366,20 @@ TEST_F(RunScriptTest, EveryPartOfTheCommandRunsOnce) {
   WriteRunScriptAt(ScriptPath(), command);
   const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
   EXPECT_EQ(ReadFile(dir_ / "LOG"), "one\ntwo\nthree\nfour\na.none\nb.none\nfive six\n");
-  EXPECT_EQ(result.out,
-            "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-            "Befehl: " + command + "\n"
-            "\n"
-            "\n"
-            "Ende Skript Kestrova.sh - Danke f\xC3\xBCr die Benutzung!\n");
+  EXPECT_EQ(result.out, ShownBefore(command) + kShownAfter);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
 }
 
 // A preset with a placeholder is shown as it is; the shell stumbles only where it runs it.
 TEST_F(RunScriptTest, PlaceholderPresetsAreShownBeforeTheShellStops) {
-  for (const std::string command : {"sudo snap install <Paketname>", "snap find <Paketname>",
-                                    "sudo snap remove <Paketname> --revision <Rev.-Nr.>"}) {
+  for (const std::string& command :
+       std::vector<std::string>{"sudo snap install <Paketname>", "snap find <Paketname>",
+                                "sudo snap remove <Paketname> --revision <Rev.-Nr.>"}) {
     SCOPED_TRACE(command);
     WriteRunScriptAt(ScriptPath(), command);
     const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
-    EXPECT_EQ(result.out,
-              "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-              "Befehl: " + command + "\n"
-              "\n");
+    EXPECT_EQ(result.out, ShownBefore(command));
     EXPECT_NE(result.err.find("line 6: syntax error"), std::string::npos) << result.err;
   }
 }
@@ -396,6 +400,7 @@ class ScriptRefusalTest : public testing::Test {
     if (geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
     // /tmp's stand-in: sticky and writable by all. The victim's home holds a file that the
     // writer may write, and would create files in.
+    chmod(root_.Path().c_str(), 0755);
     mkdir(Shared().c_str(), 0777);
     chmod(Shared().c_str(), 01777);
     mkdir(Home().c_str(), 0755);
@@ -462,7 +467,9 @@ TEST_F(ScriptRefusalTest, ForeignEntriesAreNeverWrittenThrough) {
     chmod(t.Path().c_str(), 0666);
     lchown(t.Path().c_str(), kAttacker, kAttacker);
   };
-  const auto HardLink = [](const ScriptRefusalTest& t) { link(t.Victim().c_str(), t.Path().c_str()); };
+  const auto HardLink = [](const ScriptRefusalTest& t) {
+    link(t.Victim().c_str(), t.Path().c_str());
+  };
   const Case cases[] = {
       {"attacker's file 0666", kWriter, kWriter, Outcome::kRefusedOrReplaced, AttackersFile(0666)},
       {"attacker's file 0644", kWriter, kWriter, Outcome::kRefusedOrReplaced, AttackersFile(0644)},
@@ -493,6 +500,8 @@ TEST_F(ScriptRefusalTest, ForeignEntriesAreNeverWrittenThrough) {
 
     const std::string result = RunInChild([&]() -> std::string {
       if (c.writer != kRoot && !exec_test::BecomeUser(c.writer)) return "cannot change user";
+      // A writer that cannot even reach the directory would refuse every case for no reason.
+      if (access(Shared().c_str(), W_OK | X_OK) != 0) return "cannot write the directory";
       try {
         WriteRunScriptAt(Path(), command);
         return "replaced";

@@ -88,7 +88,8 @@ inline std::vector<std::string> OpenDescriptors() {
   for (const std::string& name : ListDir("/proc/self/fd")) {
     char target[4096];
     const ssize_t length = readlink(("/proc/self/fd/" + name).c_str(), target, sizeof target);
-    fds.push_back(name + " -> " + std::string(target, length > 0 ? static_cast<size_t>(length) : 0));
+    fds.push_back(name + " -> " +
+                  std::string(target, length > 0 ? static_cast<size_t>(length) : 0));
   }
   return fds;
 }
