@@ -9,3 +9,9 @@ endfunction()
 set(kestrova_pure_suites "CommandLine*:PathSearch*:ShellQuote*:ErrorText*:IoError*:Icon*")
 kestrova_test_group(unit "${kestrova_pure_suites}" ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1)
 kestrova_test_group(window "-${kestrova_pure_suites}" RESOURCE_LOCK kestrova_script)
+
+# A stand-in terminal that records how it was started (see the file).
+add_executable(kestrova_fake_terminal tests/fakes/fake_terminal.cpp)
+add_dependencies(kestrova_tests kestrova_fake_terminal)
+target_compile_definitions(kestrova_tests PRIVATE
+  KESTROVA_FAKE_TERMINAL="$<TARGET_FILE:kestrova_fake_terminal>")

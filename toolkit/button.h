@@ -12,6 +12,8 @@ class TButton : public TControl {
 
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+  std::string Text() const override { return Caption(); }
+  void SetText(const std::string& text) override { SetCaption(text); }
   // The button's colour in its normal, pressed, hover and selected states.
   void SetColor(TColor color);
 

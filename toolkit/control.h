@@ -48,6 +48,10 @@ class TControl {
   void SetEnabled(bool enabled);
   bool Enabled() const;
 
+  // The control's text: an edit's contents, a button's or label's caption; "" for the others.
+  virtual std::string Text() const { return ""; }
+  virtual void SetText(const std::string&) {}
+
  protected:
   TApplication& Application() const { return parent_->Application(); }
   // Runs `handler(*this)` through the application's trampoline, if one is set.

@@ -12,8 +12,8 @@ class TEdit : public TControl {
   ~TEdit() override;
 
   // Replaces the text and puts the caret at its start. Not reported as a change.
-  void SetText(const std::string& text);
-  std::string Text() const;
+  void SetText(const std::string& text) override;
+  std::string Text() const override;
 
   // After every change of text by the user: once, at the next idle moment, with the text as it
   // then stands (typing over a selection changes it twice, to "" and then to the new text).

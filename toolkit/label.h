@@ -12,4 +12,6 @@ class TLabel : public TControl {
   void SetPosition(int left, int top);
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+  std::string Text() const override { return Caption(); }
+  void SetText(const std::string& text) override { SetCaption(text); }
 };

@@ -29,51 +29,37 @@ void TFormKestrova::BuildPanel() {
   struct Placement {
     TControl& control;
     int left, top, width, height;
+    const char* text;  // caption or initial text; for a preset, its command
     const char* hint;
   };
-  // Creation order, which is also the stacking order.
+  // Creation order, which is also the stacking order. A label sizes itself to its text.
   const Placement placements[] = {
-      {BitBtnStart, 80, 384, 112, 25, kStartCaption},
-      {LabelBefehl, 24, 344, -1, -1, nullptr},
-      {EditBefehl, 80, 344, 640, 23, kBefehlHint},
-      {EditRemove, 240, 120, 208, 23, kRemoveHint},
-      {ButtonAbbruch, 608, 384, 112, 25, kAbbruchHint},
-      {MemoAnleitung, 464, 25, 376, 248, nullptr},
-      {EditFind, 240, 160, 208, 23, kFindHint},
-      {EditInstall, 24, 120, 208, 23, kInstallHint},
-      {ButtonList, 24, 80, 208, 25, kListHint},
-      {ButtonChanges, 240, 80, 208, 25, kChangesHint},
-      {ButtonPlatz, 24, 200, 208, 25, kPlatzHint},
-      {ButtonRefresh, 24, 160, 208, 25, kRefreshHint},
-      {ButtonPlatzGesamt, 240, 200, 208, 25, kPlatzGesamtHint},
-      {ButtonLoeschen, 24, 288, 696, 25, kLoeschenHint},
-      {EditRemoveNummer, 24, 248, 424, 23, kRemoveNummerHint},
-      {ButtonInternet, 24, 24, 424, 25, kInternetHint},
+      {BitBtnStart, 80, 384, 112, 25, kStartCaption, kStartCaption},
+      {LabelBefehl, 24, 344, -1, -1, kBefehlCaption, nullptr},
+      {EditBefehl, 80, 344, 640, 23, kRefreshCommand, kBefehlHint},
+      {EditRemove, 240, 120, 208, 23, kRemoveCommand, kRemoveHint},
+      {ButtonAbbruch, 608, 384, 112, 25, kAbbruchCaption, kAbbruchHint},
+      {MemoAnleitung, 464, 25, 376, 248, nullptr, nullptr},
+      {EditFind, 240, 160, 208, 23, kFindCommand, kFindHint},
+      {EditInstall, 24, 120, 208, 23, kInstallCommand, kInstallHint},
+      {ButtonList, 24, 80, 208, 25, kListCommand, kListHint},
+      {ButtonChanges, 240, 80, 208, 25, kChangesCommand, kChangesHint},
+      {ButtonPlatz, 24, 200, 208, 25, kPlatzCommand, kPlatzHint},
+      {ButtonRefresh, 24, 160, 208, 25, kRefreshCommand, kRefreshHint},
+      {ButtonPlatzGesamt, 240, 200, 208, 25, kPlatzGesamtCommand, kPlatzGesamtHint},
+      {ButtonLoeschen, 24, 288, 696, 25, kLoeschenCommand, kLoeschenHint},
+      {EditRemoveNummer, 24, 248, 424, 23, kRemoveNummerCommand, kRemoveNummerHint},
+      {ButtonInternet, 24, 24, 424, 25, kInternetCaption, kInternetHint},
   };
   for (const Placement& p : placements) {
     p.control.SetParent(PanelComputer);
     p.control.SetBounds(p.left, p.top, p.width, p.height);
+    if (p.text != nullptr) p.control.SetText(p.text);
     if (p.hint != nullptr) p.control.SetHint(p.hint);
   }
-
-  BitBtnStart.SetCaption(kStartCaption);
-  LabelBefehl.SetCaption(kBefehlCaption);
-  EditBefehl.SetText(kRefreshCommand);
-  EditRemove.SetText(kRemoveCommand);
-  ButtonAbbruch.SetCaption(kAbbruchCaption);
   ButtonAbbruch.SetEnabled(false);
   MemoAnleitung.SetLines(kAnleitungLines);
   MemoAnleitung.SetColor(clCream);
-  EditFind.SetText(kFindCommand);
-  EditInstall.SetText(kInstallCommand);
-  ButtonList.SetCaption(kListCommand);
-  ButtonChanges.SetCaption(kChangesCommand);
-  ButtonPlatz.SetCaption(kPlatzCommand);
-  ButtonRefresh.SetCaption(kRefreshCommand);
-  ButtonPlatzGesamt.SetCaption(kPlatzGesamtCommand);
-  ButtonLoeschen.SetCaption(kLoeschenCommand);
-  EditRemoveNummer.SetText(kRemoveNummerCommand);
-  ButtonInternet.SetCaption(kInternetCaption);
   ButtonInternet.SetColor(clMoneyGreen);
 
   PanelComputer.SetTabOrder({&BitBtnStart, &EditBefehl, &EditRemove, &ButtonAbbruch,

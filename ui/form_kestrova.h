@@ -59,7 +59,7 @@ class TFormKestrova : public TForm {
   void BuildPanel();
   void ConnectHandlers();
   void WriteStatus(const std::string& text);
-  void SelectCommand(const std::string& command, const std::string& named);
+  void SelectPreset(TControl& preset);
 };
 
 // The one window of the program.

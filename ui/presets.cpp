@@ -7,33 +7,22 @@ std::string SelectionMessage(const std::string& text) {
   return "Befehl \"" + text + "\" gewählt.";
 }
 
-void TFormKestrova::SelectCommand(const std::string& command, const std::string& named) {
-  EditBefehl.SetText(command);
-  WriteStatus(SelectionMessage(named));
+void TFormKestrova::SelectPreset(TControl& preset) {
+  // A field's current text or a button's caption is the command, except for the store button,
+  // whose caption names the page that its command opens.
+  const std::string text = preset.Text();
+  EditBefehl.SetText(&preset == &ButtonInternet ? kInternetCommand : text);
+  WriteStatus(SelectionMessage(text));
 }
 
-// For the fields and the six command buttons the text is the command itself.
-void TFormKestrova::EditInstallChange(TControl&) { SelectCommand(EditInstall.Text(), EditInstall.Text()); }
-void TFormKestrova::EditRemoveChange(TControl&) { SelectCommand(EditRemove.Text(), EditRemove.Text()); }
-void TFormKestrova::EditFindChange(TControl&) { SelectCommand(EditFind.Text(), EditFind.Text()); }
-void TFormKestrova::EditRemoveNummerChange(TControl&) {
-  SelectCommand(EditRemoveNummer.Text(), EditRemoveNummer.Text());
-}
-void TFormKestrova::ButtonListClick(TControl&) { SelectCommand(ButtonList.Caption(), ButtonList.Caption()); }
-void TFormKestrova::ButtonChangesClick(TControl&) {
-  SelectCommand(ButtonChanges.Caption(), ButtonChanges.Caption());
-}
-void TFormKestrova::ButtonPlatzClick(TControl&) { SelectCommand(ButtonPlatz.Caption(), ButtonPlatz.Caption()); }
-void TFormKestrova::ButtonPlatzGesamtClick(TControl&) {
-  SelectCommand(ButtonPlatzGesamt.Caption(), ButtonPlatzGesamt.Caption());
-}
-void TFormKestrova::ButtonRefreshClick(TControl&) {
-  SelectCommand(ButtonRefresh.Caption(), ButtonRefresh.Caption());
-}
-void TFormKestrova::ButtonLoeschenClick(TControl&) {
-  SelectCommand(ButtonLoeschen.Caption(), ButtonLoeschen.Caption());
-}
-// The store button's caption is not its command: it names the page, the command opens it.
-void TFormKestrova::ButtonInternetClick(TControl&) {
-  SelectCommand(kInternetCommand, ButtonInternet.Caption());
-}
+void TFormKestrova::EditInstallChange(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::EditRemoveChange(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::EditFindChange(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::EditRemoveNummerChange(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::ButtonListClick(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::ButtonChangesClick(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::ButtonPlatzClick(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::ButtonPlatzGesamtClick(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::ButtonRefreshClick(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::ButtonLoeschenClick(TControl& sender) { SelectPreset(sender); }
+void TFormKestrova::ButtonInternetClick(TControl& sender) { SelectPreset(sender); }

@@ -1,0 +1,207 @@
+// Start and Abort through the real window, with a stand-in terminal or the real xterm.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <optional>
+
+#include "exec/script_file.h"
+#include "tests/fake_bin.h"
+#include "tests/gtk_test_util.h"
+#include "toolkit/application.h"
+#include "toolkit/message_box.h"
+#include "ui/form_kestrova.h"
+#include "ui/texts.h"
+
+namespace {
+
+constexpr char kRunForm[] =
+    "#!/bin/bash\n"
+    "# 03.10.2014 - Freiheit   ><>\n"
+    "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
+    "echo Befehl: 'sudo snap refresh'\n"
+    "echo\n"
+    "sudo snap refresh\n"
+    "echo\n"
+    "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n";
+
+class TerminalRunTest : public ::testing::Test {
+ protected:
+  TerminalRunTest() {
+    // chmod is recorded, then done for real.
+    fake_.AddScript("chmod", "echo \"$*\" >> \"$(dirname \"$0\")/chmod.calls\"\nexec /bin/chmod \"$@\"");
+  }
+  void SetUp() override {
+    application_.SetTitle(kApplicationTitle);
+    form_ = application_.CreateForm<TFormKestrova>();
+    ShowAndActivate(form_->Window());
+  }
+  void TearDown() override {
+    // Whatever a test left running is ended here, not by the window, which leaves it alone.
+    if (form_->Process.Running()) form_->Process.Deactivate();
+  }
+
+  void Start() { gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget())); }
+  void Abort() { gtk_button_clicked(GTK_BUTTON(form_->ButtonAbbruch.Widget())); }
+  std::string Status() const { return form_->StatusBar.PanelText(0); }
+  bool StartEnabled() const { return form_->BitBtnStart.Enabled(); }
+  bool AbortEnabled() const { return form_->ButtonAbbruch.Enabled(); }
+  int ChmodCalls() const {
+    std::string calls = fake_.Read("chmod.calls");
+    return static_cast<int>(std::count(calls.begin(), calls.end(), '\n'));
+  }
+  void WaitForChmod(int calls) {
+    ASSERT_TRUE(PumpUntil([&] { return ChmodCalls() >= calls; }));
+    form_->Process.WaitOnExit();
+  }
+
+  FakeBin fake_;
+  TApplication application_;
+  TFormKestrova* form_ = nullptr;
+};
+
+TEST_F(TerminalRunTest, CreationWritesTheStartupScriptAndMakesItExecutable) {
+  WaitForChmod(1);
+  EXPECT_EQ(fake_.Read("chmod.calls"), "700 /tmp/Kestrova.sh\n");
+  EXPECT_EQ(ReadBytes(kScriptPath), "#!/bin/bash\n");
+  struct stat st {};
+  ASSERT_EQ(stat(kScriptPath, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(Status(), kStartupMessage);
+  EXPECT_TRUE(StartEnabled());
+  EXPECT_FALSE(AbortEnabled());
+}
+
+TEST_F(TerminalRunTest, StartRunsTheTerminalOnTheScriptAndAbortEndsIt) {
+  fake_.AddTerminal("xterm", "stay");
+  const std::vector<std::string> environment = CurrentEnvironment();
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }));
+  EXPECT_EQ(fake_.Argv("xterm"),
+            (std::vector<std::string>{"xterm", "-hold", "-sb", "-right", "-geometry", "180x50",
+                                      "-e", "/tmp/./Kestrova.sh"}));
+  EXPECT_EQ(fake_.Environment("xterm"), environment);
+  EXPECT_EQ(fake_.Script("xterm"), kRunForm);
+  EXPECT_EQ(Status(), kStartedMessage);
+  EXPECT_FALSE(StartEnabled());
+  EXPECT_TRUE(AbortEnabled());
+  EXPECT_EQ(gtk_window_get_focus(form_->Window()), nullptr)
+      << "Start disabled itself, so no control holds the focus";
+
+  pid_t terminal = fake_.Pid("xterm");
+  Abort();
+  EXPECT_FALSE(IsAlive(terminal));
+  EXPECT_FALSE(form_->Process.Running());
+  EXPECT_TRUE(WIFSIGNALED(form_->Process.ExitStatus()));
+  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_TRUE(StartEnabled());
+  EXPECT_FALSE(AbortEnabled());
+}
+
+TEST_F(TerminalRunTest, StartWaitsForAModeChangeStillRunning) {
+  // A slow chmod: without the wait, the terminal would silently not start.
+  fake_.AddScript("chmod", "sleep 0.5\nexec /bin/chmod \"$@\"");
+  fake_.AddTerminal("xterm", "stay");
+  form_->EditBefehl.SetText("");
+  AnswerNextDialog(nullptr, Respond(GTK_RESPONSE_OK));
+  Start();  // the refusal starts a new, slow mode change
+  form_->EditBefehl.SetText("true");
+  Start();
+  EXPECT_TRUE(fake_.Started("xterm") || PumpUntil([&] { return fake_.Started("xterm"); }));
+  EXPECT_TRUE(form_->Process.Running());
+}
+
+TEST_F(TerminalRunTest, AnEmptyCommandIsRefusedAndTheStartupStateComesBack) {
+  WaitForChmod(1);
+  form_->EditBefehl.SetText("");
+  ScriptFile.Rewrite();
+  ScriptFile.WriteLine("echo an older, longer script");
+  ScriptFile.Close();
+  form_->StatusBar.SetPanelText(0, "something else");
+  SeenDialog seen;
+  AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+  Start();
+  EXPECT_EQ(seen.title, "Information");
+  EXPECT_EQ(seen.text, "Fehler: Kein Befehl eingegeben!");
+  EXPECT_EQ(ReadBytes(kScriptPath), "#!/bin/bash\n");
+  WaitForChmod(2);
+  EXPECT_EQ(Status(), kStartupMessage);
+  EXPECT_TRUE(StartEnabled());
+  EXPECT_FALSE(AbortEnabled());
+}
+
+TEST_F(TerminalRunTest, AMissingTerminalIsReportedAndOnlyAbortLeadsOn) {
+  WaitForChmod(1);
+  FakeBin no_xterm("");  // PATH holds nothing else
+  SeenDialog seen;
+  AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+  Start();
+  EXPECT_EQ(seen.title, "Kestrova");
+  EXPECT_EQ(seen.text, ErrorBoxText("Executable not found: \"xterm\""));
+  EXPECT_EQ(ReadBytes(kScriptPath), kRunForm) << "written before the terminal is looked for";
+  EXPECT_FALSE(StartEnabled());
+  EXPECT_TRUE(AbortEnabled());
+  EXPECT_EQ(Status(), kStartupMessage) << "unchanged";
+  Abort();
+  EXPECT_TRUE(StartEnabled());
+  EXPECT_FALSE(AbortEnabled());
+  EXPECT_EQ(Status(), kAbortMessage);
+}
+
+TEST_F(TerminalRunTest, ATerminalThatCannotBeExecutedIsReported) {
+  WaitForChmod(1);
+  fake_.AddScript("xterm", "exit 0");
+  chmod((fake_.Dir() + "/xterm").c_str(), 0644);
+  SeenDialog seen;
+  AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+  Start();
+  EXPECT_EQ(seen.text, ErrorBoxText("Failed to execute \"xterm\": Permission denied"));
+  EXPECT_EQ(Status(), kStartupMessage) << "not reported as started";
+  EXPECT_FALSE(form_->Process.Running());
+  EXPECT_TRUE(AbortEnabled());
+}
+
+TEST_F(TerminalRunTest, AbortAfterTheUserClosedTheTerminalOnlyResets) {
+  fake_.AddTerminal("xterm", "exit");
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }));
+  pid_t terminal = fake_.Pid("xterm");
+  ASSERT_TRUE(PumpUntil([&] { return !IsAlive(terminal); }));
+  EXPECT_FALSE(AbortEnabled() == StartEnabled());
+  Abort();
+  ASSERT_TRUE(WIFEXITED(form_->Process.ExitStatus())) << "collected, not signalled";
+  EXPECT_EQ(WEXITSTATUS(form_->Process.ExitStatus()), 0);
+  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_TRUE(StartEnabled());
+}
+
+TEST_F(TerminalRunTest, AbortKillsATerminalThatIgnoresTerm) {
+  fake_.AddTerminal("xterm", "ignore-term");
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }));
+  pid_t terminal = fake_.Pid("xterm");
+  Abort();
+  EXPECT_FALSE(IsAlive(terminal));
+  ASSERT_TRUE(WIFSIGNALED(form_->Process.ExitStatus()));
+  EXPECT_EQ(WTERMSIG(form_->Process.ExitStatus()), SIGKILL);
+}
+
+TEST_F(TerminalRunTest, TheRealXtermRunsTheCommandAndStaysOpenUntilAbort) {
+  FakeBin outside;  // a clean folder for the marker; the real xterm comes from PATH
+  const std::string marker = outside.Dir() + "/marker";
+  form_->EditBefehl.SetText("echo ran >> " + marker);
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return ReadBytes(marker) == "ran\n"; }, 15000))
+      << "the terminal ran the command";
+  Pump(500);
+  EXPECT_TRUE(form_->Process.Running()) << "-hold keeps the terminal open";
+  pid_t terminal = form_->Process.ProcessId();
+  Abort();
+  EXPECT_FALSE(IsAlive(terminal));
+  EXPECT_FALSE(form_->Process.Running());
+  EXPECT_EQ(ReadBytes(marker), "ran\n") << "ran exactly once";
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Stands in for a terminal in tests. Linked under a program's name (xterm) in a folder of its
+// own, it records how it was started there and then behaves as that folder's "mode" file says:
+//   stay         wait until killed (the default)
+//   exit         end at once with code 0
+//   run          run the last argument with bash, then wait until killed
+//   ignore-term  ignore SIGTERM, then wait until killed
+// Records, in the same folder: NAME.argv (the arguments, NUL-terminated, argument zero as given),
+// NAME.env (the environment, NUL-terminated), NAME.script (a copy of the file named by the last
+// argument), NAME.pid, and NAME.started, written last.
+#include <sys/auxv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string exec_path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  const std::string dir = exec_path.substr(0, exec_path.rfind('/'));
+  const std::string name = exec_path.substr(exec_path.rfind('/') + 1);
+  const std::string base = dir + "/" + name;
+
+  std::string mode = ReadFile(dir + "/mode");
+  while (!mode.empty() && (mode.back() == '\n' || mode.back() == ' ')) mode.pop_back();
+  if (mode == "ignore-term") signal(SIGTERM, SIG_IGN);
+
+  std::string args;
+  for (int i = 0; i < argc; ++i) args += std::string(argv[i]) + '\0';
+  WriteFile(base + ".argv", args);
+  std::string env;
+  for (char** e = environ; *e != nullptr; ++e) env += std::string(*e) + '\0';
+  WriteFile(base + ".env", env);
+  if (argc > 1) WriteFile(base + ".script", ReadFile(argv[argc - 1]));
+  WriteFile(base + ".pid", std::to_string(getpid()));
+
+  if (mode == "run" && argc > 1) {
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/bash", "bash", argv[argc - 1], static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    WriteFile(base + ".ran", std::to_string(WEXITSTATUS(status)));
+  }
+  WriteFile(base + ".started", "");
+  if (mode == "exit") return 0;
+  for (;;) pause();
+}
