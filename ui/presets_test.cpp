@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <gdk/gdkkeysyms.h>
+
+#include "exec/script_file.h"
+#include "tests/fake_bin.h"
+#include "tests/gtk_test_util.h"
+#include "toolkit/application.h"
+#include "ui/form_kestrova.h"
+#include "ui/texts.h"
+
+namespace {
+
+class PresetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    application_.SetTitle(kApplicationTitle);
+    form_ = application_.CreateForm<TFormKestrova>();
+    ShowAndActivate(form_->Window());
+    g_signal_connect(form_->StatusBar.Widget(), "text-pushed", G_CALLBACK(OnPushed), &messages_);
+    Pump(50);  // nothing pending: no selection runs at start-up
+  }
+  void TearDown() override {
+    if (form_->Process.Running()) form_->Process.Deactivate();
+  }
+
+  static void OnPushed(GtkStatusbar*, guint, gchar* text, gpointer messages) {
+    static_cast<std::vector<std::string>*>(messages)->push_back(text);
+  }
+  std::string Command() const { return form_->EditBefehl.Text(); }
+  std::string Status() const { return form_->StatusBar.PanelText(0); }
+  void Type(guint keyval) { SendKey(form_->Window(), keyval); }
+  GtkWidget* Focus() const { return gtk_window_get_focus(form_->Window()); }
+
+  TApplication application_;
+  TFormKestrova* form_ = nullptr;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(PresetsTest, EveryPresetPutsItsCommandIntoTheCommandField) {
+  const std::string loeschen =
+      R"(snap list --all | grep "disabled\|deaktiviert" | awk '{system("sudo snap remove " $1 " --revision " $3 "")}')";
+  struct Row {
+    TControl& preset;
+    std::string command;
+    std::string named;
+  } rows[] = {
+      {form_->EditInstall, "sudo snap install <Paketname>", "sudo snap install <Paketname>"},
+      {form_->EditRemove, "sudo snap remove <Paketname>", "sudo snap remove <Paketname>"},
+      {form_->EditFind, "snap find <Paketname>", "snap find <Paketname>"},
+      {form_->EditRemoveNummer, "sudo snap remove <Paketname> --revision <Rev.-Nr.>",
+       "sudo snap remove <Paketname> --revision <Rev.-Nr.>"},
+      {form_->ButtonList, "snap list --all", "snap list --all"},
+      {form_->ButtonChanges, "snap changes", "snap changes"},
+      {form_->ButtonPlatz, "du -h /var/lib/snapd/snaps/*", "du -h /var/lib/snapd/snaps/*"},
+      {form_->ButtonPlatzGesamt, "du -sh /var/lib/snapd/snaps", "du -sh /var/lib/snapd/snaps"},
+      {form_->ButtonRefresh, "sudo snap refresh", "sudo snap refresh"},
+      {form_->ButtonLoeschen, loeschen, loeschen},
+      {form_->ButtonInternet, "/usr/bin/firefox https://snapcraft.io/store",
+       "Aufruf snapStore - InternetSeite: https://snapcraft.io/store"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.preset.Name());
+    form_->EditBefehl.SetText("something else");
+    Click(row.preset.Widget());
+    Pump(30);
+    EXPECT_EQ(Command(), row.command);
+    EXPECT_EQ(gtk_editable_get_position(GTK_EDITABLE(form_->EditBefehl.Widget())), 0);
+    EXPECT_EQ(Status(), "Befehl \"" + row.named + "\" gewählt.");
+  }
+  EXPECT_EQ(messages_.size(), std::size(rows)) << "one message a preset";
+}
+
+TEST_F(PresetsTest, TypingIntoAFieldSelectsItsTextOnceAtIdle) {
+  Click(form_->EditFind.Widget());
+  messages_.clear();
+  Type(GDK_End);
+  Type(GDK_x);
+  EXPECT_EQ(Command(), "snap find <Paketname>x");
+  EXPECT_EQ(Status(), "Befehl \"snap find <Paketname>x\" gewählt.");
+  EXPECT_EQ(messages_, std::vector<std::string>{"Befehl \"snap find <Paketname>x\" gewählt."});
+
+  // Typing over the selection changes the text to "" and then to "a": one selection, with "a".
+  Click(form_->EditInstall.Widget());
+  messages_.clear();
+  Type(GDK_a);
+  EXPECT_EQ(Command(), "a");
+  EXPECT_EQ(messages_, std::vector<std::string>{"Befehl \"a\" gewählt."});
+}
+
+TEST_F(PresetsTest, AnEmptiedFieldEmptiesTheCommandAndStartIsRefused) {
+  FakeBin fake;
+  fake.AddTerminal("xterm");
+  Click(form_->EditRemove.Widget());
+  Type(GDK_Delete);  // the whole text is selected
+  EXPECT_EQ(form_->EditRemove.Text(), "");
+  EXPECT_EQ(Command(), "");
+  EXPECT_EQ(Status(), "Befehl \"\" gewählt.");
+  SeenDialog seen;
+  AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+  gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+  EXPECT_EQ(seen.text, kNoCommandNotice);
+  EXPECT_FALSE(fake.Started("xterm"));
+  EXPECT_TRUE(form_->BitBtnStart.Enabled());
+}
+
+TEST_F(PresetsTest, AClickOnAnUnchangedFieldSelectsItsCommand) {
+  gtk_button_clicked(GTK_BUTTON(form_->ButtonChanges.Widget()));
+  ASSERT_EQ(Command(), "snap changes");
+  Click(form_->EditInstall.Widget());
+  EXPECT_EQ(Command(), "sudo snap install <Paketname>");
+  gtk_button_clicked(GTK_BUTTON(form_->ButtonChanges.Widget()));
+  Click(form_->EditInstall.Widget());  // focused already: a click selects it again
+  EXPECT_EQ(Command(), "sudo snap install <Paketname>");
+}
+
+TEST_F(PresetsTest, TabbingIntoAFieldSelectsItsTextButNoCommand) {
+  messages_.clear();
+  for (int i = 0; i < 2; ++i) Type(GDK_Tab);  // start button, command field, EditRemove
+  ASSERT_EQ(Focus(), form_->EditRemove.Widget());
+  Pump(50);
+  EXPECT_EQ(Command(), "sudo snap refresh");
+  EXPECT_TRUE(messages_.empty());
+  gint start = 0, end = 0;
+  EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(Focus()), &start, &end));
+  EXPECT_EQ(end - start, static_cast<gint>(form_->EditRemove.Text().size()));
+}
+
+TEST_F(PresetsTest, APresetWhileATerminalRunsChangesOnlyTheCommandAndStatus) {
+  FakeBin fake;
+  fake.AddTerminal("xterm");
+  gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+  ASSERT_TRUE(PumpUntil([&] { return fake.Started("xterm"); }));
+  const std::string script = ReadBytes(kScriptPath);
+  const pid_t terminal = form_->Process.ProcessId();
+
+  gtk_button_clicked(GTK_BUTTON(form_->ButtonList.Widget()));
+  EXPECT_EQ(Command(), "snap list --all");
+  EXPECT_EQ(Status(), "Befehl \"snap list --all\" gewählt.");
+  EXPECT_EQ(ReadBytes(kScriptPath), script);
+  EXPECT_TRUE(form_->Process.Running());
+  EXPECT_EQ(form_->Process.ProcessId(), terminal);
+  EXPECT_FALSE(form_->BitBtnStart.Enabled());
+  EXPECT_TRUE(form_->ButtonAbbruch.Enabled());
+}
+
+TEST(PresetTextsTest, TheStoreButtonNamesThePageItsCommandOpens) {
+  const std::string address = kStoreAddress;
+  EXPECT_EQ(std::string(kInternetCaption), "Aufruf snapStore - InternetSeite: " + address);
+  EXPECT_EQ(std::string(kInternetCommand), "/usr/bin/firefox " + address);
+}
+
+}  // namespace
