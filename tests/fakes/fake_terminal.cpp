@@ -2,11 +2,13 @@
 // own, it records how it was started there and then behaves as that folder's "mode" file says:
 //   stay         wait until killed (the default)
 //   exit         end at once with code 0
-//   run          run the last argument with bash, then wait until killed
+//   run          run the last argument with bash (its output into NAME.out), then wait until
+//                killed
 //   ignore-term  ignore SIGTERM, then wait until killed
 // Records, in the same folder: NAME.argv (the arguments, NUL-terminated, argument zero as given),
 // NAME.env (the environment, NUL-terminated), NAME.script (a copy of the file named by the last
 // argument), NAME.pid, and NAME.started, written last.
+#include <fcntl.h>
 #include <sys/auxv.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
   if (mode == "run" && argc > 1) {
     pid_t child = fork();
     if (child == 0) {
+      int out = open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      dup2(out, 2);
       execl("/bin/bash", "bash", argv[argc - 1], static_cast<char*>(nullptr));
       _exit(127);
     }
