@@ -5,6 +5,7 @@
 // mode 0700 before the first byte, close-on-exec) and replaces the path by rename() on Close, so a
 // terminal still reading an older script keeps its own file and a failed write leaves the path as
 // it was.
+// Every failure discards the new text and leaves the handle closed.
 #pragma once
 
 #include <string>
