@@ -6,13 +6,16 @@ GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
   GdkRectangle monitor;
   gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
 
+  // Four CARDINALs: x, y, width, height. The length asked for counts bytes on the wire (32 bits
+  // each); what comes back are C longs.
+  constexpr gulong kWanted = 4 * 4;
   GdkAtom type = GDK_NONE;
   gint format = 0;
   gint length = 0;
   guchar* data = nullptr;
   gboolean found = gdk_property_get(gdk_screen_get_root_window(screen),
                                     gdk_atom_intern_static_string("_NET_WORKAREA"),
-                                    gdk_atom_intern_static_string("CARDINAL"), 0, 4, FALSE,
+                                    gdk_atom_intern_static_string("CARDINAL"), 0, kWanted, FALSE,
                                     &type, &format, &length, &data);
   GdkRectangle area = monitor;
   // 32-bit CARDINALs come back as C longs.
