@@ -24,8 +24,8 @@ InOutError::InOutError(int error_number)
 ScriptCreateError::ScriptCreateError(int error_number)
     : Error(InOutErrorText(error_number)), error_number_(error_number) {}
 
-// The texts follow the runtime the program was first written with: it folds errno values into a
-// handful of I/O result codes and prints those. 0 stands for a write that made no progress.
+// A handful of short, fixed I/O texts that many errno values fold into, the same in every
+// locale. 0 stands for a write that made no progress.
 std::string InOutErrorText(int error_number) {
   switch (error_number) {
     case 0:

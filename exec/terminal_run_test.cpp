@@ -10,6 +10,7 @@
 #include "exec/script_file.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
+#include "tests/window_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
 #include "ui/form_kestrova.h"
@@ -27,25 +28,14 @@ constexpr char kRunForm[] =
     "echo\n"
     "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n";
 
-class TerminalRunTest : public ::testing::Test {
+class TerminalRunTest : public KestrovaWindowTest {
  protected:
   TerminalRunTest() {
     // chmod is recorded, then done for real.
     fake_.AddScript("chmod", "echo \"$*\" >> \"$(dirname \"$0\")/chmod.calls\"\nexec /bin/chmod \"$@\"");
   }
-  void SetUp() override {
-    application_.SetTitle(kApplicationTitle);
-    form_ = application_.CreateForm<TFormKestrova>();
-    ShowAndActivate(form_->Window());
-  }
-  void TearDown() override {
-    // Whatever a test left running is ended here, not by the window, which leaves it alone.
-    if (form_->Process.Running()) form_->Process.Deactivate();
-  }
-
-  void Start() { gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget())); }
-  void Abort() { gtk_button_clicked(GTK_BUTTON(form_->ButtonAbbruch.Widget())); }
-  std::string Status() const { return form_->StatusBar.PanelText(0); }
+  void Start() { Press(form_->BitBtnStart); }
+  void Abort() { Press(form_->ButtonAbbruch); }
   bool StartEnabled() const { return form_->BitBtnStart.Enabled(); }
   bool AbortEnabled() const { return form_->ButtonAbbruch.Enabled(); }
   int ChmodCalls() const {
@@ -57,9 +47,7 @@ class TerminalRunTest : public ::testing::Test {
     form_->Process.WaitOnExit();
   }
 
-  FakeBin fake_;
-  TApplication application_;
-  TFormKestrova* form_ = nullptr;
+  FakeBin fake_;  // made before the window, so that its creation already finds the stand-ins
 };
 
 TEST_F(TerminalRunTest, CreationWritesTheStartupScriptAndMakesItExecutable) {

@@ -12,6 +12,7 @@
 #include "exec/script_file.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
+#include "tests/window_fixture.h"
 #include "toolkit/application.h"
 #include "ui/form_kestrova.h"
 #include "ui/texts.h"
@@ -20,7 +21,7 @@ namespace {
 
 const std::string kFixtures = KESTROVA_SOURCE_DIR "/tests/fixtures/snap/";
 
-class PresetWorkflowTest : public ::testing::Test {
+class PresetWorkflowTest : public KestrovaWindowTest {
  protected:
   PresetWorkflowTest() {
     fake_.AddTerminal("xterm", "run");
@@ -40,15 +41,6 @@ case "$1" in
 esac)");
     UseSnapList("snap_list_all.pipe.txt");
   }
-  void SetUp() override {
-    application_.SetTitle(kApplicationTitle);
-    form_ = application_.CreateForm<TFormKestrova>();
-    ShowAndActivate(form_->Window());
-  }
-  void TearDown() override {
-    if (form_->Process.Running()) form_->Process.Deactivate();
-  }
-
   void UseSnapList(const std::string& fixture) {
     std::string link = fake_.Dir() + "/snap-list";
     unlink(link.c_str());
@@ -66,16 +58,14 @@ esac)");
   std::string RunAndCollect() {
     unlink((fake_.Dir() + "/calls").c_str());
     unlink((fake_.Dir() + "/xterm.started").c_str());
-    gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+    Press(form_->BitBtnStart);
     EXPECT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }, 10000));
-    gtk_button_clicked(GTK_BUTTON(form_->ButtonAbbruch.Widget()));
+    Press(form_->ButtonAbbruch);
     return fake_.Read("calls");
   }
   std::string TerminalOutput() const { return fake_.Read("xterm.out"); }
 
   FakeBin fake_;
-  TApplication application_;
-  TFormKestrova* form_ = nullptr;
 };
 
 TEST_F(PresetWorkflowTest, EachPresetRunsItsCommandOnce) {
@@ -104,7 +94,7 @@ TEST_F(PresetWorkflowTest, EachPresetRunsItsCommandOnce) {
     if (row.user_text != nullptr) {
       TypeInto(static_cast<TEdit&>(row.preset), row.user_text);
     } else {
-      gtk_button_clicked(GTK_BUTTON(row.preset.Widget()));
+      Press(row.preset);
     }
     const std::string command = form_->EditBefehl.Text();
     EXPECT_EQ(RunAndCollect(), row.calls);
@@ -117,7 +107,7 @@ TEST_F(PresetWorkflowTest, EachPresetRunsItsCommandOnce) {
               std::string::npos);
   }
   // What the stand-ins printed reaches the terminal unchanged.
-  gtk_button_clicked(GTK_BUTTON(form_->ButtonList.Widget()));
+  Press(form_->ButtonList);
   RunAndCollect();
   EXPECT_NE(TerminalOutput().find(ReadBytes(kFixtures + "snap_list_all.pipe.txt")),
             std::string::npos);
@@ -134,7 +124,7 @@ TEST_F(PresetWorkflowTest, CleanUpRemovesEveryDisabledRevisionAndNothingElse) {
                               "snap_list_all.tty_stripped.txt"}) {
     SCOPED_TRACE(fixture);
     UseSnapList(fixture);
-    gtk_button_clicked(GTK_BUTTON(form_->ButtonLoeschen.Widget()));
+    Press(form_->ButtonLoeschen);
     EXPECT_EQ(RunAndCollect(), expected);
     EXPECT_NE(fake_.Script("xterm").find(std::string("\n") + kLoeschenCommand + "\n"),
               std::string::npos)
@@ -143,11 +133,11 @@ TEST_F(PresetWorkflowTest, CleanUpRemovesEveryDisabledRevisionAndNothingElse) {
 }
 
 TEST_F(PresetWorkflowTest, TheStoreButtonOpensThePageOnlyFromTheScript) {
-  gtk_button_clicked(GTK_BUTTON(form_->ButtonInternet.Widget()));
+  Press(form_->ButtonInternet);
   EXPECT_FALSE(fake_.Started("xterm")) << "choosing starts nothing";
-  gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+  Press(form_->BitBtnStart);
   ASSERT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }, 10000));
-  gtk_button_clicked(GTK_BUTTON(form_->ButtonAbbruch.Widget()));
+  Press(form_->ButtonAbbruch);
   // The browser is named by its full path, so run the script once more where a stand-in sits at
   // that path: an overlay on /usr/bin in a mount namespace of its own (needs root, as in CI).
   if (geteuid() != 0) GTEST_SKIP() << "an overlay on /usr/bin needs root";

@@ -5,35 +5,27 @@
 #include "exec/script_file.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
+#include "tests/window_fixture.h"
 #include "toolkit/application.h"
 #include "ui/form_kestrova.h"
 #include "ui/texts.h"
 
 namespace {
 
-class PresetsTest : public ::testing::Test {
+class PresetsTest : public KestrovaWindowTest {
  protected:
   void SetUp() override {
-    application_.SetTitle(kApplicationTitle);
-    form_ = application_.CreateForm<TFormKestrova>();
-    ShowAndActivate(form_->Window());
+    KestrovaWindowTest::SetUp();
     g_signal_connect(form_->StatusBar.Widget(), "text-pushed", G_CALLBACK(OnPushed), &messages_);
     Pump(50);  // nothing pending: no selection runs at start-up
   }
-  void TearDown() override {
-    if (form_->Process.Running()) form_->Process.Deactivate();
-  }
-
   static void OnPushed(GtkStatusbar*, guint, gchar* text, gpointer messages) {
     static_cast<std::vector<std::string>*>(messages)->push_back(text);
   }
   std::string Command() const { return form_->EditBefehl.Text(); }
-  std::string Status() const { return form_->StatusBar.PanelText(0); }
   void Type(guint keyval) { SendKey(form_->Window(), keyval); }
   GtkWidget* Focus() const { return gtk_window_get_focus(form_->Window()); }
 
-  TApplication application_;
-  TFormKestrova* form_ = nullptr;
   std::vector<std::string> messages_;
 };
 
@@ -98,18 +90,18 @@ TEST_F(PresetsTest, AnEmptiedFieldEmptiesTheCommandAndStartIsRefused) {
   EXPECT_EQ(Status(), "Befehl \"\" gewählt.");
   SeenDialog seen;
   AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
-  gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+  Press(form_->BitBtnStart);
   EXPECT_EQ(seen.text, kNoCommandNotice);
   EXPECT_FALSE(fake.Started("xterm"));
   EXPECT_TRUE(form_->BitBtnStart.Enabled());
 }
 
 TEST_F(PresetsTest, AClickOnAnUnchangedFieldSelectsItsCommand) {
-  gtk_button_clicked(GTK_BUTTON(form_->ButtonChanges.Widget()));
+  Press(form_->ButtonChanges);
   ASSERT_EQ(Command(), "snap changes");
   Click(form_->EditInstall.Widget());
   EXPECT_EQ(Command(), "sudo snap install <Paketname>");
-  gtk_button_clicked(GTK_BUTTON(form_->ButtonChanges.Widget()));
+  Press(form_->ButtonChanges);
   Click(form_->EditInstall.Widget());  // focused already: a click selects it again
   EXPECT_EQ(Command(), "sudo snap install <Paketname>");
 }
@@ -129,12 +121,12 @@ TEST_F(PresetsTest, TabbingIntoAFieldSelectsItsTextButNoCommand) {
 TEST_F(PresetsTest, APresetWhileATerminalRunsChangesOnlyTheCommandAndStatus) {
   FakeBin fake;
   fake.AddTerminal("xterm");
-  gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+  Press(form_->BitBtnStart);
   ASSERT_TRUE(PumpUntil([&] { return fake.Started("xterm"); }));
   const std::string script = ReadBytes(kScriptPath);
   const pid_t terminal = form_->Process.ProcessId();
 
-  gtk_button_clicked(GTK_BUTTON(form_->ButtonList.Widget()));
+  Press(form_->ButtonList);
   EXPECT_EQ(Command(), "snap list --all");
   EXPECT_EQ(Status(), "Befehl \"snap list --all\" gewählt.");
   EXPECT_EQ(ReadBytes(kScriptPath), script);
