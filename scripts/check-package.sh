@@ -22,7 +22,7 @@ fail() {
   [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
 }
 finish() {
-  echo "package checks: $passed passed, $failed failed"
+  echo "packaging: $passed passed, $failed failed"
   exit $((failed > 0))
 }
 

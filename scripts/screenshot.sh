@@ -12,7 +12,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 cmake --build "$build" --target kestrova -j "$(nproc)" >/dev/null
 
-xvfb_pid=
+source "$top/scripts/lib/xvfb.sh"
 kestrova_pid=
 cleanup() {
   [[ -n "$kestrova_pid" ]] && kill "$kestrova_pid" 2>/dev/null || true
@@ -20,18 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  for n in $(seq 90 130); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    # -noreset keeps the server alive when its last client leaves.
-    Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    break
-  done
-  [[ -n "$xvfb_pid" ]] || { echo "screenshot: no free display number for Xvfb" >&2; exit 1; }
-fi
+start_xvfb_unless_display
 
 "$build/kestrova" &
 kestrova_pid=$!
