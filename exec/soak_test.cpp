@@ -1,0 +1,302 @@
+// Soak and faults: many Start/Abort cycles through the window's handlers, terminals that ignore
+// SIGTERM or have already ended at every step of Idle -> Running -> Idle, and a refused fork.
+// Nothing here is timed: what must not grow is children, descriptors and memory.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "exec/errors.h"
+#include "exec/process.h"
+#include "exec/script_file.h"
+#include "exec/test_support.h"
+#include "tests/fake_bin.h"
+#include "tests/gtk_test_util.h"
+#include "tests/window_fixture.h"
+#include "toolkit/message_box.h"
+#include "ui/texts.h"
+
+namespace {
+
+// The children of this process not yet collected, with their state letter ('Z' for a zombie).
+std::map<pid_t, char> Children() {
+  std::map<pid_t, char> children;
+  for (const std::string& task : exec_test::ListDir("/proc/self/task")) {
+    std::istringstream pids(ReadBytes("/proc/self/task/" + task + "/children"));
+    for (pid_t pid; pids >> pid;) {
+      const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+      const std::string::size_type close = stat.rfind(')');
+      children[pid] = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+    }
+  }
+  return children;
+}
+
+// VmRSS of this process in KiB.
+long ResidentKiB() {
+  std::istringstream status(ReadBytes("/proc/self/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Everything GTK has queued: redraws of the status bar and buttons, idle handlers.
+void DrainEvents() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+std::string Comm(pid_t pid) {
+  std::string comm = ReadBytes("/proc/" + std::to_string(pid) + "/comm");
+  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  return comm;
+}
+
+// Whether `pid` has a child of its own (xterm forks the shell once its pty and window are up).
+bool HasChild(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::istringstream pids(ReadBytes("/proc/" + id + "/task/" + id + "/children"));
+  pid_t child = 0;
+  return static_cast<bool>(pids >> child);
+}
+
+class SoakTest : public KestrovaWindowTest {
+ protected:
+  void SetUp() override {
+    KestrovaWindowTest::SetUp();
+    form_->Process.WaitOnExit();  // the creation's mode change
+    form_->EditBefehl.SetText("true");
+  }
+
+  // One Start and one Abort through the handlers. `started` runs while the terminal is up.
+  ::testing::AssertionResult Cycle(const std::function<bool(pid_t)>& started) {
+    Press(form_->BitBtnStart);
+    DrainEvents();
+    const pid_t terminal = form_->Process.ProcessId();
+    if (!form_->Process.Running() || Status() != kStartedMessage || form_->BitBtnStart.Enabled() ||
+        !form_->ButtonAbbruch.Enabled()) {
+      return ::testing::AssertionFailure() << "not running after Start";
+    }
+    if (!started(terminal)) return ::testing::AssertionFailure() << "the terminal did not start";
+    Press(form_->ButtonAbbruch);
+    DrainEvents();
+    if (form_->Process.Running() || !WIFSIGNALED(form_->Process.ExitStatus()) ||
+        Status() != kAbortMessage || !form_->BitBtnStart.Enabled() ||
+        form_->ButtonAbbruch.Enabled()) {
+      return ::testing::AssertionFailure() << "not back to idle after Abort";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // `warm_up` cycles fill GTK's and the allocator's caches; then `cycles` more must leave no
+  // child, no descriptor and less than 1 MiB of resident memory behind.
+  void Soak(int warm_up, int cycles, const std::function<bool(pid_t)>& started) {
+    for (int i = 0; i < warm_up; ++i) ASSERT_TRUE(Cycle(started)) << "warm-up cycle " << i;
+    const std::map<pid_t, char> children = Children();
+    const std::vector<std::string> descriptors = exec_test::OpenDescriptors();
+    const long resident = ResidentKiB();
+    ASSERT_GT(resident, 0);
+
+    for (int i = 0; i < cycles; ++i) ASSERT_TRUE(Cycle(started)) << "cycle " << i;
+
+    EXPECT_EQ(Children(), children) << "a terminal was left uncollected";
+    EXPECT_EQ(exec_test::OpenDescriptors(), descriptors);
+    EXPECT_LT(ResidentKiB() - resident, 1024) << "KiB resident before: " << resident;
+  }
+
+  FakeBin fake_;
+};
+
+TEST_F(SoakTest, AThousandCyclesWithAStandInTerminalLeaveNothingBehind) {
+  fake_.AddTerminal("xterm", "stay");
+  // Activate returns once the stand-in has exec'd; Abort may catch it anywhere after that.
+  Soak(20, 1000, [](pid_t terminal) { return Comm(terminal) == "xterm"; });
+}
+
+TEST_F(SoakTest, AHundredCyclesWithTheRealXtermLeaveNothingBehind) {
+  // The real xterm from PATH. Each is aborted as soon as it has opened its window and pty and
+  // started the script's shell, which is as far as a user's quick Abort reaches.
+  Soak(3, 100, [](pid_t terminal) {
+    return Comm(terminal) == "xterm" && PumpUntil([&] { return HasChild(terminal); }, 15000);
+  });
+}
+
+// Each step of Idle -> Start -> Running -> Abort -> Idle, with a terminal that ignores SIGTERM
+// and with one that has already ended by the time anything else happens.
+class TerminalFaultTest : public KestrovaWindowTest,
+                          public ::testing::WithParamInterface<const char*> {
+ protected:
+  bool IgnoresTerm() const { return std::string(GetParam()) == "ignore-term"; }
+
+  // Children started since the test began (earlier tests may have left theirs).
+  std::map<pid_t, char> NewChildren() const {
+    std::map<pid_t, char> children = Children();
+    for (const auto& [pid, state] : earlier_children_) children.erase(pid);
+    return children;
+  }
+
+  // Waits until the stand-in just started has recorded itself and, for "exit", has ended.
+  ::testing::AssertionResult TerminalUp() {
+    const pid_t terminal = form_->Process.ProcessId();
+    if (!PumpUntil([&] { return fake_.Started("xterm") && fake_.Pid("xterm") == terminal; })) {
+      return ::testing::AssertionFailure() << "the stand-in did not start";
+    }
+    const char state = IgnoresTerm() ? 'S' : 'Z';
+    if (!PumpUntil([&] { return NewChildren()[terminal] == state; })) {
+      return ::testing::AssertionFailure() << "the terminal is not in state " << state;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  FakeBin fake_;
+  const std::map<pid_t, char> earlier_children_ = Children();
+};
+
+TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
+  fake_.AddTerminal("xterm", GetParam());
+  form_->Process.WaitOnExit();
+  form_->EditBefehl.SetText("true");
+
+  enum class Held { kTerminal, kNothing, kModeChange };  // what the window's process holds
+  enum class Collects { kNothing, kTerminal, kModeChange };  // what the step waits for
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool start_enabled;
+    std::string status;
+    Held held;
+    Collects collects;
+  };
+  const std::string find = "snap find kestrova";
+  const Step steps[] = {
+      {"Start in Idle", [&] { Press(form_->BitBtnStart); }, false, kStartedMessage,
+       Held::kTerminal, Collects::kNothing},
+      {"a preset button while Running", [&] { Press(form_->ButtonList); }, false,
+       SelectionMessage(kListCommand), Held::kTerminal, Collects::kNothing},
+      {"typing into a preset field while Running",
+       [&] {
+         gtk_entry_set_text(GTK_ENTRY(form_->EditFind.Widget()), find.c_str());
+         PumpUntil([&] { return Status() == SelectionMessage(find); });
+       },
+       false, SelectionMessage(find), Held::kTerminal, Collects::kNothing},
+      {"Abort while Running", [&] { Press(form_->ButtonAbbruch); }, true, kAbortMessage,
+       Held::kNothing, Collects::kTerminal},
+      {"a second Abort", [&] { Press(form_->ButtonAbbruch); }, true, kAbortMessage,
+       Held::kNothing, Collects::kNothing},
+      {"an empty command in Idle",
+       [&] {
+         form_->EditBefehl.SetText("");
+         AnswerNextDialog(nullptr, Respond(GTK_RESPONSE_OK));
+         Press(form_->BitBtnStart);
+       },
+       true, kStartupMessage, Held::kModeChange, Collects::kNothing},
+      {"Start after the refusal",
+       [&] {
+         form_->EditBefehl.SetText("true");
+         Press(form_->BitBtnStart);
+       },
+       false, kStartedMessage, Held::kTerminal, Collects::kModeChange},
+      {"Abort again", [&] { Press(form_->ButtonAbbruch); }, true, kAbortMessage, Held::kNothing,
+       Collects::kTerminal},
+  };
+
+  pid_t terminal = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::remove((fake_.Dir() + "/xterm.started").c_str());
+    const pid_t held_before = form_->Process.ProcessId();
+    const int status_before = form_->Process.ExitStatus();
+    step.act();
+    DrainEvents();
+    EXPECT_EQ(form_->BitBtnStart.Enabled(), step.start_enabled);
+    EXPECT_EQ(form_->ButtonAbbruch.Enabled(), !step.start_enabled);
+    EXPECT_EQ(Status(), step.status);
+
+    switch (step.held) {
+      case Held::kTerminal:
+        if (form_->Process.ProcessId() != held_before) {
+          // Just started. The test must not ask the process whether it runs: that would collect
+          // a terminal that has ended, which is what the next steps are about.
+          terminal = form_->Process.ProcessId();
+          ASSERT_TRUE(TerminalUp());
+        } else {
+          EXPECT_FALSE(fake_.Started("xterm")) << "a preset started another terminal";
+        }
+        EXPECT_EQ(NewChildren(), (std::map<pid_t, char>{{terminal, IgnoresTerm() ? 'S' : 'Z'}}))
+            << "the one terminal, untouched";
+        break;
+      case Held::kNothing:
+        EXPECT_TRUE(NewChildren().empty()) << "a child was left uncollected";
+        break;
+      case Held::kModeChange: {
+        const pid_t mode_change = form_->Process.ProcessId();
+        EXPECT_NE(mode_change, held_before);
+        EXPECT_EQ(Comm(mode_change), "chmod") << "running or ended, but not yet collected";
+        for (const auto& [pid, state] : NewChildren()) EXPECT_EQ(pid, mode_change);
+        EXPECT_EQ(ReadBytes(kScriptPath), "#!/bin/bash\n");
+        break;
+      }
+    }
+    const int wait_status = form_->Process.ExitStatus();
+    if (step.collects == Collects::kNothing) {
+      EXPECT_EQ(wait_status, status_before) << "nothing was collected";
+    } else if (step.collects == Collects::kModeChange) {
+      EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << wait_status;
+    } else if (IgnoresTerm()) {
+      ASSERT_TRUE(WIFSIGNALED(wait_status));
+      EXPECT_EQ(WTERMSIG(wait_status), SIGKILL);
+    } else {
+      ASSERT_TRUE(WIFEXITED(wait_status)) << "an ended terminal is collected, not signalled";
+      EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalFaultTest, ::testing::Values("ignore-term", "exit"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "exit" ? "AlreadyEnded"
+                                                                    : "IgnoresTerm";
+                         });
+
+// As an ordinary user at the process limit (root ignores it) no fork succeeds. The refusal
+// leaves no child and no descriptor behind, and the component works again once the limit allows.
+TEST(ProcessFaultTest, ARefusedForkLeavesNothingBehindAndTheNextActivateWorks) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  const std::string report = exec_test::RunInChild([]() -> std::string {
+    if (!exec_test::BecomeUser(41235)) return "cannot change user";
+    // This child is the user's one process; the hard limit leaves room to lift the soft one.
+    const rlimit low{1, 16};
+    if (setrlimit(RLIMIT_NPROC, &low) != 0) return "cannot set the limit";
+    setenv("PATH", "/usr/bin:/bin", 1);
+    const std::vector<std::string> descriptors = exec_test::OpenDescriptors();
+    TProcess process;
+    process.SetCommandLine("sleep 30");
+    std::string result;
+    try {
+      process.Activate();
+      return "started despite the limit";
+    } catch (const Error& e) {
+      result = e.what();
+    }
+    if (process.Running()) result += ", running";
+    if (exec_test::OpenDescriptors() != descriptors) result += ", descriptors changed";
+
+    const rlimit lifted{16, 16};
+    if (setrlimit(RLIMIT_NPROC, &lifted) != 0) return result + ", cannot lift the limit";
+    process.Activate();
+    if (!process.Running()) return result + ", not started after the limit was lifted";
+    process.Deactivate();
+    if (!WIFSIGNALED(process.ExitStatus())) result += ", not ended by Deactivate";
+    return result;
+  });
+  EXPECT_EQ(report, "Failed to Fork process");
+}
+
+}  // namespace
