@@ -1,0 +1,15 @@
+# The benchmarks (bench/, run by scripts/bench.sh). Off by default: they are not part of the tests.
+option(KESTROVA_BENCH "Build the benchmarks" OFF)
+if(KESTROVA_BENCH)
+  find_package(X11 REQUIRED)
+  # The bare window that Kestrova's start-up, memory and idle are measured against.
+  add_executable(kestrova_baseline bench/baseline.cpp)
+  target_include_directories(kestrova_baseline PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(kestrova_baseline PRIVATE PkgConfig::GTK2)
+  # Static, so that its first moment after execve is its own and not the loader's.
+  add_executable(kestrova_bench_terminal bench/stamp_terminal.cpp)
+  target_link_options(kestrova_bench_terminal PRIVATE -static)
+  add_executable(kestrova_bench bench/bench.cpp)
+  target_link_libraries(kestrova_bench PRIVATE kestrova_core X11::X11)
+  add_dependencies(kestrova_bench kestrova kestrova_baseline kestrova_bench_terminal)
+endif()
