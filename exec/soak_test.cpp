@@ -108,7 +108,11 @@ class SoakTest : public KestrovaWindowTest {
 
     EXPECT_EQ(Children(), children) << "a terminal was left uncollected";
     EXPECT_EQ(exec_test::OpenDescriptors(), descriptors);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed blocks in its quarantine and gives new pages shadow memory, so
+    // there the resident size grows by design; its leak checker looks for lost memory instead.
     EXPECT_LT(ResidentKiB() - resident, 1024) << "KiB resident before: " << resident;
+#endif
   }
 
   FakeBin fake_;
