@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in a directory of its own
+# beside BUILD_DIR (BUILD_DIR-asan) and runs the whole test suite there. Every report fails: a
+# leak of our own code as much as a bad access or undefined behaviour. tests/lsan.supp names the
+# few blocks that the libraries under the window keep on purpose.
+# First a probe commits each kind of fault once, so a sanitizer that stays silent here (LeakSanitizer
+# does under ptrace, for one) cannot let the suite pass unchecked.
+# Usage: scripts/check-sanitizers.sh BUILD_DIR   (needs DISPLAY; scripts/test.sh provides one)
+set -uo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="${1%/}-asan"
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $1"
+  shift
+  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
+}
+finish() {
+  echo "sanitizers: $passed passed, $failed failed"
+  exit $((failed > 0))
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  fail "an X display for the tests (DISPLAY is not set)"
+  finish
+fi
+
+# -O1 keeps the reports' stacks whole and builds faster than the release flags.
+if ! log=$( (cmake -S "$top" -B "$build" -DKESTROVA_SANITIZE=ON -DKESTROVA_WERROR=ON \
+               -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" &&
+             cmake --build "$build" -j "$(nproc)") 2>&1); then
+  fail "build with -fsanitize=address,undefined in $build" "$(tail -n 30 <<<"$log")"
+  finish
+fi
+pass "build with -fsanitize=address,undefined"
+
+# fast_unwind_on_malloc=0: the system libraries have no frame pointers, and a leak's stack must
+# reach our code to say whose it is. Leaks end the process with exit code 1, like any report.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:strict_string_checks=1
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# GLib's slice allocator carves GObjects and small blocks out of pages it keeps, which hides a
+# lost widget or font description from LeakSanitizer; plain malloc shows every block.
+export G_SLICE=always-malloc G_DEBUG=gc-friendly
+
+# Each probe must fail, and with the report of its own sanitizer.
+probe="$build/kestrova_sanitizer_probe"
+check_probe() {
+  local mode=$1 what=$2
+  shift 2
+  local out status missing=()
+  out=$("$probe" "$mode" 2>&1)
+  status=$?
+  [[ $status -ne 0 ]] || missing+=("the probe exited 0")
+  for pattern in "$@"; do
+    grep -Eq -- "$pattern" <<<"$out" || missing+=("no line matching: $pattern")
+  done
+  if [[ ${#missing[@]} -eq 0 ]]; then
+    pass "$what is reported"
+  else
+    fail "$what is reported" "${missing[@]}" "probe output:" "$(tail -n 30 <<<"$out")"
+  fi
+}
+check_probe leak "a leak of our own code, with tests/lsan.supp in force" \
+  'Direct leak of 4242 byte\(s\)' 'Direct leak of 1717 byte\(s\)' 'LeakOnPurpose'
+check_probe overflow "undefined behaviour" 'runtime error: signed integer overflow'
+check_probe heap "a read past a heap block" 'AddressSanitizer: heap-buffer-overflow'
+
+# The whole suite. ctest's own summary says which group failed; each group's output is shown.
+out=$(cd "$build" && ctest --output-on-failure -j 2 2>&1)
+status=$?
+summary=$(grep -E '^[0-9]+% tests passed' <<<"$out")
+if [[ $status -eq 0 && -n "$summary" ]]; then
+  pass "test suite under the sanitizers: $summary"
+else
+  fail "test suite under the sanitizers: ${summary:-ctest status $status}" "$out"
+fi
+
+finish
