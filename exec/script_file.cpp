@@ -56,14 +56,17 @@ void TScriptFile::WriteLine(const std::string& line) {
   ScriptLine = line;
   if (!IsOpen()) throw InOutError(EBADF);
   const std::string text = ScriptLine + '\n';
-  size_t done = 0;
-  while (done < text.size()) {
-    if (buffered_ == kBufferSize) Flush();
-    const size_t chunk = std::min(kBufferSize - buffered_, text.size() - done);
-    std::memcpy(buffer_ + buffered_, text.data() + done, chunk);
-    buffered_ += chunk;
-    done += chunk;
+  if (text.size() > kBufferSize - buffered_) {
+    Flush();
+    // A line longer than the buffer goes out in one write: a buffer's worth per write took some
+    // 470 system calls, several milliseconds, for a command of 60,000 characters.
+    if (text.size() >= kBufferSize) {
+      WriteOut(text.data(), text.size());
+      return;
+    }
   }
+  std::memcpy(buffer_ + buffered_, text.data(), text.size());
+  buffered_ += text.size();
 }
 
 void TScriptFile::Close() {
@@ -90,9 +93,14 @@ void TScriptFile::Close() {
 }
 
 void TScriptFile::Flush() {
+  WriteOut(buffer_, buffered_);
+  buffered_ = 0;
+}
+
+void TScriptFile::WriteOut(const char* bytes, size_t size) {
   size_t done = 0;
-  while (done < buffered_) {
-    const ssize_t written = write(fd_, buffer_ + done, buffered_ - done);
+  while (done < size) {
+    const ssize_t written = write(fd_, bytes + done, size - done);
     if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (written <= 0) {
       // A write that makes no progress would loop forever; the runtime calls it a full disk.
@@ -102,7 +110,6 @@ void TScriptFile::Flush() {
     }
     done += static_cast<size_t>(written);
   }
-  buffered_ = 0;
 }
 
 // Leaves the path as it was: a failed or abandoned text never reaches it.
@@ -137,14 +144,17 @@ void WriteRunScript(const std::string& command) {
 
 std::string ShellQuote(const std::string& text) {
   // Inside '...' bash gives every byte its literal meaning; only ' itself must leave the quotes.
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
+  // The runs between quotes are copied whole: byte by byte was three quarters of writing the
+  // script for a long command.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  size_t start = 0;
+  for (size_t quote; (quote = text.find('\'', start)) != std::string::npos; start = quote + 1) {
+    quoted.append(text, start, quote - start);
+    quoted += "'\\''";
   }
+  quoted.append(text, start);
   quoted += '\'';
   return quoted;
 }

@@ -35,6 +35,7 @@ class TScriptFile {
 
  private:
   void Flush();
+  void WriteOut(const char* bytes, size_t size);
   void Discard();
 
   std::string path_;
