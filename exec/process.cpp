@@ -24,6 +24,10 @@ extern char** environ;
 //    translated message, so the errno for "Failed to execute" cannot be recovered.
 // Everything the child needs is prepared before the fork; the child itself only calls execve,
 // write and _exit, which are async-signal-safe in a process that runs GTK's threads.
+// It is made with vfork: the child borrows this process's memory until its execve instead of
+// copying every page table of a GTK program only for execve to throw the copy away, which cost
+// several milliseconds, most of what Start took. The child writes nothing of that memory but
+// errno and its own report, and the program installs no signal handler that could run there.
 
 void TProcess::SetCommandLine(const std::string& command_line) {
   if (command_line != command_line_) command_line_ = command_line;
@@ -65,7 +69,7 @@ void TProcess::Activate() {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw ForkFailed();
 
-  const pid_t pid = fork();
+  const pid_t pid = vfork();
   if (pid < 0) {
     close(report[0]);
     close(report[1]);
