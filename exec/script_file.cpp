@@ -55,18 +55,20 @@ void TScriptFile::Rewrite() {
 void TScriptFile::WriteLine(const std::string& line) {
   ScriptLine = line;
   if (!IsOpen()) throw InOutError(EBADF);
-  const std::string text = ScriptLine + '\n';
-  if (text.size() > kBufferSize - buffered_) {
+  if (ScriptLine.size() + 1 > kBufferSize - buffered_) {
     Flush();
-    // A line longer than the buffer goes out in one write: a buffer's worth per write took some
-    // 470 system calls, several milliseconds, for a command of 60,000 characters.
-    if (text.size() >= kBufferSize) {
-      WriteOut(text.data(), text.size());
+    // A line longer than the buffer goes out in one write, straight from ScriptLine: a buffer's
+    // worth per write took some 470 system calls for a command of 60,000 characters, and a
+    // copy with its line feed cost page faults of its own.
+    if (ScriptLine.size() >= kBufferSize) {
+      WriteOut(ScriptLine.data(), ScriptLine.size());
+      buffer_[buffered_++] = '\n';
       return;
     }
   }
-  std::memcpy(buffer_ + buffered_, text.data(), text.size());
-  buffered_ += text.size();
+  std::memcpy(buffer_ + buffered_, ScriptLine.data(), ScriptLine.size());
+  buffered_ += ScriptLine.size();
+  buffer_[buffered_++] = '\n';
 }
 
 void TScriptFile::Close() {
