@@ -2,6 +2,8 @@
 // kinds and number of controls as Kestrova's main window, in the same places and with the same
 // texts (a panel holding 16 controls, a status bar below), and no logic at all: no handlers, no
 // styles, no tooltips, no script, no child process.
+// With --font the panel's controls get Kestrova's font the way Kestrova sets it, which shows what
+// that font alone costs.
 #include <gtk/gtk.h>
 
 #include <string>
@@ -26,6 +28,11 @@ GtkWidget* Entry(const char* text) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  if (argc > 1 && std::string(argv[1]) == "--font") {
+    gtk_rc_parse_string(
+        "style \"PanelComputerFont\" { font_name = \"Arial 13px\" }\n"
+        "widget \"*.PanelComputer*\" style \"PanelComputerFont\"\n");
+  }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), kWindowCaption);
@@ -38,6 +45,7 @@ int main(int argc, char** argv) {
   GtkWidget* client = gtk_layout_new(nullptr, nullptr);
   gtk_box_pack_start(GTK_BOX(box), client, TRUE, TRUE, 0);
   GtkWidget* panel = gtk_event_box_new();
+  gtk_widget_set_name(panel, "PanelComputer");
   gtk_layout_put(GTK_LAYOUT(client), panel, 16, 0);
   gtk_widget_set_size_request(panel, 864, 432);
   GtkWidget* fixed = gtk_fixed_new();

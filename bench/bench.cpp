@@ -1,10 +1,11 @@
 // Measures Kestrova against bare yardsticks, side by side in one run, and prints one table:
 //   start-up   exec to the first map of the main window, the program against bench/baseline.cpp,
-//              alternating runs, medians;
-//   memory     peak resident set of both (ru_maxrss of the collected child);
-//   idle       context switches of every thread and CPU time of an untouched window;
+//              alternating runs, medians; once more against the baseline in Kestrova's font;
+//   memory     peak resident set of each (ru_maxrss of the collected child);
+//   idle       context switches of every thread and CPU time of an untouched window that has
+//              the keyboard focus, as a window manager gives it, and no pointer over it;
 //   Start      click on Start to the terminal's execve (the stand-in stamps its first moment),
-//              against a bare fork and execve of the same stand-in from this process;
+//              against a bare vfork and execve of the same stand-in from this process;
 //   Abort      click on Abort until the terminal is collected, against a bare kill and waitpid;
 //   script     WriteRunScript for a command of 60,000 characters, against one write and rename.
 // It writes /tmp/Kestrova.sh; scripts/bench.sh runs it with a /tmp of its own.
@@ -27,8 +28,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +80,8 @@ class Watcher {
  public:
   Watcher() : display_(XOpenDisplay(nullptr)) {
     if (display_ == nullptr) Fail("cannot open the X display");
+    // A window that is gone before it is focused is no reason to stop.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const Window root = DefaultRootWindow(display_);
     // An untouched window: the pointer rests in a corner, over no control and no tooltip.
     XWarpPointer(display_, None, root, 0, 0, 0, 0, 0, 0);
@@ -100,19 +101,28 @@ class Watcher {
   }
 
   // The moment the next ordinary (not override-redirect) top-level window is mapped, or 0.
-  int64_t WaitForMap(int timeout_ms) {
+  int64_t WaitForMap(int timeout_ms, Window* mapped = nullptr) {
     const int64_t deadline = NowNs() + int64_t{timeout_ms} * 1000000;
     for (;;) {
       while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect) return NowNs();
+        if (event.type == MapNotify && !event.xmap.override_redirect) {
+          if (mapped != nullptr) *mapped = event.xmap.window;
+          return NowNs();
+        }
       }
       const int64_t left = deadline - NowNs();
       if (left <= 0) return 0;
       pollfd fd{ConnectionNumber(display_), POLLIN, 0};
       poll(&fd, 1, static_cast<int>(left / 1000000) + 1);
     }
+  }
+
+  // What a window manager does for a new window: it gets the keyboard focus.
+  void Focus(Window window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
   }
 
   // Lets `ms` pass while keeping the connection read.
@@ -129,12 +139,12 @@ class Watcher {
   Display* display_;
 };
 
-pid_t Spawn(const std::string& program) {
+pid_t Spawn(const std::string& program, const char* argument = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
   pid_t pid = 0;
   const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -158,10 +168,11 @@ struct StartupRun {
   long peak_kib;
 };
 
-StartupRun StartOnce(Watcher& watcher, const std::string& program) {
+StartupRun StartOnce(Watcher& watcher, const std::string& program,
+                     const char* argument = nullptr) {
   watcher.Drain();
   const int64_t before = NowNs();
-  const pid_t pid = Spawn(program);
+  const pid_t pid = Spawn(program, argument);
   const int64_t mapped = watcher.WaitForMap(20000);
   if (mapped == 0) Fail(program + " mapped no window");
   watcher.Idle(400);  // the first drawing belongs to the peak
@@ -207,8 +218,10 @@ struct IdleRun {
 IdleRun IdleOnce(Watcher& watcher, const std::string& program, int seconds) {
   watcher.Drain();
   const pid_t pid = Spawn(program);
-  if (watcher.WaitForMap(20000) == 0) Fail(program + " mapped no window");
-  watcher.Idle(2000);  // start-up and first drawing are over
+  Window window = 0;
+  if (watcher.WaitForMap(20000, &window) == 0) Fail(program + " mapped no window");
+  watcher.Focus(window);
+  watcher.Idle(2000);  // start-up, first drawing and focusing are over
   const Activity before = Sample(pid);
   watcher.Idle(seconds * 1000);
   const Activity after = Sample(pid);
@@ -233,6 +246,19 @@ int64_t ReadStamp(int fd) {
     got += static_cast<size_t>(n);
   }
   return stamp;
+}
+
+// vfork and execve, nothing else; a function of its own, so that the child shares no frame with
+// anything that lives on.
+[[gnu::noinline]] pid_t BareStart(const char* terminal) {
+  static char name[] = "xterm";
+  static char* argv[] = {name, nullptr};
+  const pid_t pid = vfork();
+  if (pid == 0) {
+    execve(terminal, argv, environ);
+    _exit(127);
+  }
+  return pid;
 }
 
 struct Cycles {
@@ -267,14 +293,9 @@ Cycles StartAndAbort(TFormKestrova& form, const std::string& terminal_dir,
     if (form.Process.Running()) Fail("Abort left the terminal running");
     DrainGtk();
 
-    // The floor: the same stand-in started and ended by hand from this same process.
+    // The floor: the same stand-in started the same way and ended by hand, from this process.
     const int64_t fork_at = NowNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      char* argv[] = {const_cast<char*>("xterm"), nullptr};
-      execve(terminal.c_str(), argv, environ);
-      _exit(127);
-    }
+    const pid_t pid = BareStart(terminal.c_str());
     const int64_t bare_exec = ReadStamp(stamps[0]);
     const int64_t kill_at = NowNs();
     kill(pid, SIGKILL);
@@ -343,6 +364,7 @@ Writes WriteScripts(int count) {
 struct Row {
   std::string what, target, ours, baseline, ratio;
   bool met;
+  bool is_target = true;  // false for a row that only explains the one above
 };
 
 std::string Fixed(double value, int digits) {
@@ -395,29 +417,36 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   {
     Watcher watcher;
-    std::vector<double> ours_ms, base_ms, ours_kib, base_kib;
-    // One pair first to fill the caches of the disk, the X server and fontconfig.
+    std::vector<double> ours_ms, base_ms, font_ms, ours_kib, base_kib, font_kib;
+    // One round first to fill the caches of the disk, the X server and fontconfig.
     StartOnce(watcher, options.program);
     StartOnce(watcher, options.baseline);
+    StartOnce(watcher, options.baseline, "--font");
     for (int i = 0; i < options.runs; ++i) {
-      // Alternating, and each pair in turned order, so that drift hits both alike.
-      const bool ours_first = i % 2 == 0;
-      const StartupRun a = StartOnce(watcher, ours_first ? options.program : options.baseline);
-      const StartupRun b = StartOnce(watcher, ours_first ? options.baseline : options.program);
-      const StartupRun& ours = ours_first ? a : b;
-      const StartupRun& base = ours_first ? b : a;
-      ours_ms.push_back(ours.map_ms);
-      base_ms.push_back(base.map_ms);
-      ours_kib.push_back(static_cast<double>(ours.peak_kib));
-      base_kib.push_back(static_cast<double>(base.peak_kib));
+      // Alternating, each round in another order, so that drift hits all alike.
+      for (int k = 0; k < 3; ++k) {
+        const int which = (i + k) % 3;
+        const StartupRun run =
+            which == 0   ? StartOnce(watcher, options.program)
+            : which == 1 ? StartOnce(watcher, options.baseline)
+                         : StartOnce(watcher, options.baseline, "--font");
+        (which == 0 ? ours_ms : which == 1 ? base_ms : font_ms).push_back(run.map_ms);
+        (which == 0 ? ours_kib : which == 1 ? base_kib : font_kib)
+            .push_back(static_cast<double>(run.peak_kib));
+      }
     }
-    const double om = Median(ours_ms), bm = Median(base_ms);
+    const double om = Median(ours_ms), bm = Median(base_ms), fm = Median(font_ms);
     rows.push_back({"start-up: exec to first map (median of " + std::to_string(options.runs) + ")",
                     "ratio <= 1.05", Fixed(om, 1) + " ms", Fixed(bm, 1) + " ms", Ratio(om, bm),
                     om <= 1.05 * bm});
-    const double ok = Median(ours_kib), bk = Median(base_kib);
+    rows.push_back({"  the same, against the baseline in Kestrova's font (Arial 13px)",
+                    "-", Fixed(om, 1) + " ms", Fixed(fm, 1) + " ms", Ratio(om, fm), true, false});
+    const double ok = Median(ours_kib), bk = Median(base_kib), fk = Median(font_kib);
     rows.push_back({"peak resident memory (median)", "ratio <= 1.05", Fixed(ok / 1024, 1) + " MiB",
                     Fixed(bk / 1024, 1) + " MiB", Ratio(ok, bk), ok <= 1.05 * bk});
+    rows.push_back({"  the same, against the baseline in Kestrova's font", "-",
+                    Fixed(ok / 1024, 1) + " MiB", Fixed(fk / 1024, 1) + " MiB", Ratio(ok, fk), true,
+                    false});
 
     const IdleRun ours = IdleOnce(watcher, options.program, options.idle_seconds);
     const IdleRun base = IdleOnce(watcher, options.baseline, options.idle_seconds);
@@ -445,7 +474,7 @@ int main(int argc, char** argv) {
   const std::string of_cycles = " (median of " + std::to_string(options.cycles) + ")";
   const double start = Median(cycles.start_ms), bare_start = Median(cycles.bare_start_ms);
   rows.push_back({"Start: click to the terminal's execve" + of_cycles, "< 2 ms",
-                  Fixed(start, 3) + " ms", Fixed(bare_start, 3) + " ms (fork, execve)",
+                  Fixed(start, 3) + " ms", Fixed(bare_start, 3) + " ms (vfork, execve)",
                   Ratio(start, bare_start), start < 2});
   const double abort = Median(cycles.abort_ms), bare_abort = Median(cycles.bare_abort_ms);
   rows.push_back({"Abort: click until the terminal is collected" + of_cycles, "< 20 ms",
@@ -464,7 +493,8 @@ int main(int argc, char** argv) {
   bool all_met = true;
   for (const Row& row : rows) {
     std::printf("| %s | %s | %s | %s | %s | %s |\n", row.what.c_str(), row.target.c_str(),
-                row.ours.c_str(), row.baseline.c_str(), row.ratio.c_str(), row.met ? "yes" : "no");
+                row.ours.c_str(), row.baseline.c_str(), row.ratio.c_str(),
+                !row.is_target ? "-" : row.met ? "yes" : "no");
     all_met = all_met && row.met;
   }
   std::fflush(stdout);

@@ -6,9 +6,14 @@ if(KESTROVA_BENCH)
   add_executable(kestrova_baseline bench/baseline.cpp)
   target_include_directories(kestrova_baseline PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(kestrova_baseline PRIVATE PkgConfig::GTK2)
-  # Static, so that its first moment after execve is its own and not the loader's.
+  # Static and, on x86-64, without the C library: its first moment after execve is its own.
   add_executable(kestrova_bench_terminal bench/stamp_terminal.cpp)
-  target_link_options(kestrova_bench_terminal PRIVATE -static)
+  target_compile_options(kestrova_bench_terminal PRIVATE -fno-exceptions -fno-stack-protector
+                         -fno-asynchronous-unwind-tables -fno-pie)
+  target_link_options(kestrova_bench_terminal PRIVATE -static -no-pie)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    target_link_options(kestrova_bench_terminal PRIVATE -nostdlib)
+  endif()
   add_executable(kestrova_bench bench/bench.cpp)
   target_link_libraries(kestrova_bench PRIVATE kestrova_core X11::X11)
   add_dependencies(kestrova_bench kestrova kestrova_baseline kestrova_bench_terminal)

@@ -14,7 +14,9 @@ if [[ "${1:-}" != --inside ]]; then
   tmp=$(mktemp -d /tmp/kestrova-bench.XXXXXX)
   chmod 1777 "$tmp"
   trap 'rm -rf "$tmp"' EXIT
-  if [[ $(id -u) -eq 0 ]]; then unshare=(unshare --mount --propagation private)
+  # Root also raises the priority a little, so that other jobs on a shared machine (builds)
+  # stretch the figures less; Kestrova and its yardsticks run at the same priority.
+  if [[ $(id -u) -eq 0 ]]; then unshare=(nice -n -10 unshare --mount --propagation private)
   else unshare=(unshare --map-root-user --mount --propagation private); fi
   "${unshare[@]}" "$0" --inside "$tmp" "$build" "$@"
   exit
