@@ -60,6 +60,7 @@ void TProcess::Activate() {
   if (path.empty()) throw ExecutableNotFound(words[0]);
 
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   char** const envp = environ;
@@ -69,6 +70,8 @@ void TProcess::Activate() {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw ForkFailed();
 
+  // vfork on purpose, see above; the analyzer only knows its strict POSIX rules for the child.
+  // NOLINTBEGIN(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork)
   const pid_t pid = vfork();
   if (pid < 0) {
     close(report[0]);
@@ -82,6 +85,7 @@ void TProcess::Activate() {
     }
     _exit(127);
   }
+  // NOLINTEND(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork)
 
   close(report[1]);
   int error_number = 0;

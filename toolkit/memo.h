@@ -13,7 +13,7 @@ class TMemo : public TControl {
   explicit TMemo(const char* name);
 
   void SetLines(const std::vector<std::string>& lines);
-  std::string Text() const;  // the lines joined by line feeds
+  std::string Text() const override;  // the lines joined by line feeds
   void SetColor(TColor color);
   GtkWidget* TextView() const { return view_; }
 

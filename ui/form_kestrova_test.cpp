@@ -189,7 +189,10 @@ TEST_F(FormKestrovaTest, FrameHasItsTitleSizeAndStatusBar) {
 TEST_F(FormKestrovaTest, ResizingMovesNothingButTheStatusBar) {
   Show();
   GtkWidget* start = form_->BitBtnStart.Widget();
-  for (auto [width, height] : {std::pair{1100, 600}, std::pair{300, 200}}) {
+  for (const std::pair<int, int>& size : {std::pair{1100, 600}, std::pair{300, 200}}) {
+    // Plain variables: clang before 16 cannot capture structured bindings in the lambda below.
+    const int width = size.first;
+    const int height = size.second;
     SCOPED_TRACE(width);
     gtk_window_resize(form_->Window(), width, height);
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(form_->Window()));
