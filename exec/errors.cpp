@@ -11,8 +11,11 @@ namespace {
 // The messages are English whatever locale the window runs under, so they read the same in
 // every error box and can be compared in tests.
 std::string EnglishErrorText(int error_number) {
+  // POSIX writes "no locale" as (locale_t)0: locale_t need not be a pointer.
+  // NOLINTBEGIN(modernize-use-nullptr)
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   if (c_locale == static_cast<locale_t>(0)) return "Unknown error " + std::to_string(error_number);
+  // NOLINTEND(modernize-use-nullptr)
   return strerror_l(error_number, c_locale);
 }
 

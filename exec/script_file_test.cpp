@@ -253,8 +253,11 @@ TEST_F(ScriptFileTest, ReaderOfTheOldScriptIsNotDisturbed) {
   const std::string old_text = RunForm("echo old", "'echo old'");
   WriteRunScriptAt(ScriptPath(), "echo old");
   const int reader = open(ScriptPath().c_str(), O_RDONLY | O_CLOEXEC);
+  // A failed assertion leaves at most this one descriptor open, in a test that has failed.
+  // cppcheck-suppress resourceLeak
   ASSERT_GE(reader, 0);
   char first[40];
+  // cppcheck-suppress resourceLeak
   ASSERT_EQ(read(reader, first, sizeof first), static_cast<ssize_t>(sizeof first));
 
   WriteRunScriptAt(ScriptPath(), "echo new and much longer than the old one was");

@@ -32,7 +32,7 @@ Reading Unquote(const std::string& word) {
   char open = 0;  // the quote whose stretch we are in
   for (size_t i = 0; i < word.size(); ++i) {
     const char c = word[i];
-    const char next = i + 1 < word.size() ? word[i + 1] : '\0';
+    const char next = word.c_str()[i + 1];  // the terminating NUL after the last byte
     if (open == '\'') {
       if (c == '\'') {
         open = 0;

@@ -36,6 +36,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // getauxval hands every entry over as an integer, this one the address of the exec'd path.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const std::string exec_path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
   const std::string dir = exec_path.substr(0, exec_path.rfind('/'));
   const std::string name = exec_path.substr(exec_path.rfind('/') + 1);

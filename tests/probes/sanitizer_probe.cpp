@@ -49,7 +49,8 @@ int Overflow() {
 int Heap() {
   char* volatile block = new char[8];
   volatile int past = 8;
-  const int value = block[past];
+  // cppcheck-suppress [arrayIndexOutOfBounds, uninitdata] ; the bad read is the point
+  const int value = static_cast<unsigned char>(block[past]);
   delete[] block;
   return value;
 }
