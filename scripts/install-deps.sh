@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config libgtk2.0-dev libgtest-dev libgmock-dev
   xvfb xauth xterm x11-utils fonts-liberation xdotool imagemagick openbox
   desktop-file-utils appstream lintian man-db dpkg-dev file
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy cppcheck
 )
 
 missing=()

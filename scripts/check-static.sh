@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Static analysis of our own sources (toolkit/ ui/ exec/ app/ res/ tests/ fuzz/): clang-tidy with
+# the checks in .clang-tidy, and cppcheck. Both must be clean. They read the compile commands of
+# a clang++ configuration in a directory of its own beside BUILD_DIR (BUILD_DIR-tidy), with the
+# fuzz targets and the sanitizer probe in it; nothing is compiled.
+# Usage: scripts/check-static.sh BUILD_DIR
+set -uo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="${1%/}-tidy"
+jobs=$(nproc)
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $1"
+  shift
+  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
+}
+finish() {
+  echo "static: $passed passed, $failed failed"
+  exit $((failed > 0))
+}
+
+# Always a fresh configuration: CMake cannot switch an existing build directory to clang++.
+rm -rf "$build"
+if ! log=$(cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+             -DKESTROVA_FUZZ=ON -DKESTROVA_SANITIZE=ON 2>&1); then
+  fail "configure $build with clang++" "$(tail -n 20 <<<"$log")"
+  finish
+fi
+
+# Only our own sources, each once (the fuzz targets compile some of them a second time).
+ours="$build/ours"
+mkdir -p "$ours"
+if ! count=$(python3 - "$top" "$build/compile_commands.json" "$ours/compile_commands.json" <<'EOF'
+import json, re, sys
+top, source, target = sys.argv[1:]
+mine = re.compile("^" + re.escape(top) + "/(toolkit|ui|exec|app|res|tests|fuzz)/")
+seen, kept = set(), []
+for entry in json.load(open(source)):
+    if mine.match(entry["file"]) and entry["file"] not in seen:
+        seen.add(entry["file"])
+        kept.append(entry)
+json.dump(kept, open(target, "w"), indent=1)
+print(len(kept))
+EOF
+); then
+  fail "pick our sources from the compile commands"
+  finish
+fi
+pass "configure with clang++: $count of our sources"
+
+header_filter="^$top/(toolkit|ui|exec|app|res|tests|fuzz)/"
+out=$(run-clang-tidy -p "$ours" -j "$jobs" -quiet -header-filter="$header_filter" 2>&1 |
+      sed 's/\x1b\[[0-9;]*m//g')
+status=$?
+findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' <<<"$out" | sort -u)
+if [[ $status -eq 0 && -z "$findings" ]]; then
+  pass "clang-tidy"
+else
+  fail "clang-tidy: $(grep -c . <<<"$findings") findings (status $status)" "${findings:-$out}"
+fi
+
+# readdirCalled: readdir_r is the deprecated one; readdir is safe on a stream of one's own.
+out=$(cppcheck --project="$ours/compile_commands.json" -j "$jobs" --quiet --std=c++20 \
+        --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
+        --library=gtk --library=googletest --library=posix --suppress=readdirCalled \
+        --template='{file}:{line}: {severity} [{id}] {message}' 2>&1)
+status=$?
+if [[ $status -eq 0 && -z "$out" ]]; then
+  pass "cppcheck"
+else
+  fail "cppcheck (status $status)" "$out"
+fi
+
+finish
