@@ -139,17 +139,26 @@ class Watcher {
   Display* display_;
 };
 
-pid_t Spawn(const std::string& program, const char* argument = nullptr) {
+// Starts `words` (the first one looked up in PATH) with its output thrown away.
+pid_t Spawn(const std::vector<std::string>& words) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) Fail("cannot start " + program + ": " + std::strerror(error));
+  if (error != 0) Fail("cannot start " + words[0] + ": " + std::strerror(error));
   return pid;
+}
+
+pid_t Spawn(const std::string& program, const char* argument = nullptr) {
+  std::vector<std::string> words{program};
+  if (argument != nullptr) words.emplace_back(argument);
+  return Spawn(words);
 }
 
 // Ends a program and returns its peak resident set in KiB.
@@ -207,6 +216,31 @@ Activity Sample(pid_t pid) {
   }
   g_dir_close(dir);
   return activity;
+}
+
+// The instructions a program runs until its window is mapped and drawn, counted by callgrind,
+// which unlike a clock gives the same figure on a busy machine. 0 without valgrind.
+double CountInstructions(Watcher& watcher, const std::string& program, const char* argument) {
+  const std::string out = "/tmp/kestrova-bench.callgrind";
+  std::vector<std::string> words{"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+                                 program};
+  if (argument != nullptr) words.emplace_back(argument);
+  watcher.Drain();
+  const pid_t pid = Spawn(words);
+  if (watcher.WaitForMap(120000) == 0) {
+    EndAndMeasure(pid);
+    return 0;
+  }
+  watcher.Idle(3000);  // the first drawing, slowed down by the count
+  EndAndMeasure(pid);  // callgrind writes its totals when the program is ended
+  std::istringstream profile(ReadText(out));
+  unlink(out.c_str());
+  for (std::string line; std::getline(profile, line);) {
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) {
+      return std::stod(line.substr(line.find(':') + 1));
+    }
+  }
+  return 0;
 }
 
 struct IdleRun {
@@ -383,6 +417,7 @@ struct Options {
   int idle_seconds = 10;
   int cycles = 200;
   int writes = 200;
+  bool instructions = true;  // count start-up instructions with callgrind too
 };
 
 Options Parse(int argc, char** argv) {
@@ -397,11 +432,12 @@ Options Parse(int argc, char** argv) {
     else if (flag == "--idle-seconds") options.idle_seconds = std::stoi(value);
     else if (flag == "--cycles") options.cycles = std::stoi(value);
     else if (flag == "--writes") options.writes = std::stoi(value);
+    else if (flag == "--instructions") options.instructions = value != "no";
     else Fail("unknown option " + flag);
   }
   if (options.program.empty() || options.baseline.empty() || options.terminal_dir.empty()) {
     Fail("usage: kestrova_bench --program KESTROVA --baseline BASELINE --terminal-dir DIR "
-         "[--runs N] [--idle-seconds S] [--cycles N] [--writes N]");
+         "[--runs N] [--idle-seconds S] [--cycles N] [--writes N] [--instructions yes|no]");
   }
   options.terminal = options.terminal_dir + "/xterm";
   return options;
@@ -447,6 +483,20 @@ int main(int argc, char** argv) {
     rows.push_back({"  the same, against the baseline in Kestrova's font", "-",
                     Fixed(ok / 1024, 1) + " MiB", Fixed(fk / 1024, 1) + " MiB", Ratio(ok, fk), true,
                     false});
+
+    if (options.instructions) {
+      const double oi = CountInstructions(watcher, options.program, nullptr);
+      const double bi = CountInstructions(watcher, options.baseline, nullptr);
+      const double fi = CountInstructions(watcher, options.baseline, "--font");
+      if (oi > 0 && bi > 0 && fi > 0) {
+        rows.push_back({"start-up: instructions until mapped and drawn (callgrind)", "ratio <= 1.05",
+                        Fixed(oi / 1e6, 1) + " M", Fixed(bi / 1e6, 1) + " M", Ratio(oi, bi),
+                        oi <= 1.05 * bi});
+        rows.push_back({"  the same, against the baseline in Kestrova's font", "-",
+                        Fixed(oi / 1e6, 1) + " M", Fixed(fi / 1e6, 1) + " M", Ratio(oi, fi), true,
+                        false});
+      }
+    }
 
     const IdleRun ours = IdleOnce(watcher, options.program, options.idle_seconds);
     const IdleRun base = IdleOnce(watcher, options.baseline, options.idle_seconds);
