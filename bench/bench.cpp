@@ -484,7 +484,11 @@ int main(int argc, char** argv) {
                     Fixed(ok / 1024, 1) + " MiB", Fixed(fk / 1024, 1) + " MiB", Ratio(ok, fk), true,
                     false});
 
-    if (options.instructions) {
+    gchar* valgrind = g_find_program_in_path("valgrind");
+    if (options.instructions && valgrind == nullptr) {
+      std::fprintf(stderr, "kestrova_bench: no valgrind, so no instruction counts\n");
+    }
+    if (options.instructions && valgrind != nullptr) {
       const double oi = CountInstructions(watcher, options.program, nullptr);
       const double bi = CountInstructions(watcher, options.baseline, nullptr);
       const double fi = CountInstructions(watcher, options.baseline, "--font");
@@ -497,6 +501,8 @@ int main(int argc, char** argv) {
                         false});
       }
     }
+
+    g_free(valgrind);
 
     const IdleRun ours = IdleOnce(watcher, options.program, options.idle_seconds);
     const IdleRun base = IdleOnce(watcher, options.baseline, options.idle_seconds);
