@@ -237,7 +237,13 @@ TEST_F(ProcessTest, ChildInheritsTheProgramsStateUnchanged) {
   const std::string status = ProcFile(pid, "status");
   EXPECT_EQ(StatusLine(status, "SigIgn"), StatusLine(own_status, "SigIgn"));
   EXPECT_EQ(StatusLine(status, "SigBlk"), StatusLine(own_status, "SigBlk"));
-  // The dynamic loader opens and closes libraries for a moment after the exec.
+  // The dynamic loader opens and closes libraries for a moment after the exec, and it may not
+  // have begun yet when Activate returns: only once sleep sleeps (state S) is it done.
+  WaitUntil([&] {
+    const std::string stat = ProcFile(pid, "stat");
+    const size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.compare(name_end, 3, ") S") == 0;
+  });
   WaitUntil([&] { return DescriptorsOf(pid) == inherited; }, 2);
   EXPECT_EQ(DescriptorsOf(pid), inherited);
   EXPECT_EQ(getpgid(pid), getpgrp());
