@@ -18,19 +18,8 @@ seconds=${FUZZ_SECONDS:-60}
 runs=${FUZZ_RUNS:-20000000}
 targets=(command_line_fuzz shell_quote_fuzz)
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAILED: $1"
-  shift
-  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
-}
-finish() {
-  echo "fuzz: $passed passed, $failed failed"
-  exit $((failed > 0))
-}
+check_name=fuzz
+source "$top/scripts/lib/checks.sh"
 
 if ! log=$( (cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKESTROVA_FUZZ=ON \
                -DKESTROVA_TESTS=OFF -DKESTROVA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo &&

@@ -12,19 +12,8 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAILED: $1"
-  shift
-  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
-}
-finish() {
-  echo "packaging: $passed passed, $failed failed"
-  exit $((failed > 0))
-}
+check_name=packaging
+source "$top/scripts/lib/checks.sh"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)

@@ -15,19 +15,8 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${1%/}-asan"
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAILED: $1"
-  shift
-  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
-}
-finish() {
-  echo "sanitizers: $passed passed, $failed failed"
-  exit $((failed > 0))
-}
+check_name=sanitizers
+source "$top/scripts/lib/checks.sh"
 
 if [[ -z "${DISPLAY:-}" ]]; then
   fail "an X display for the tests (DISPLAY is not set)"

@@ -14,19 +14,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="${1%/}-tidy"
 jobs=$(nproc)
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAILED: $1"
-  shift
-  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
-}
-finish() {
-  echo "static: $passed passed, $failed failed"
-  exit $((failed > 0))
-}
+check_name=static
+source "$top/scripts/lib/checks.sh"
 
 # Always a fresh configuration: CMake cannot switch an existing build directory to clang++.
 rm -rf "$build"

@@ -1,0 +1,17 @@
+# Sourced by the check scripts: counts what passed and failed and ends with the one closing line
+# "NAME: N passed, N failed", exiting non-zero when anything failed. Set check_name first.
+check_name=${check_name:-checks}
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+# fail WHAT [DETAIL...]: the details are indented under the failure.
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $1"
+  shift
+  [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
+}
+finish() {
+  echo "$check_name: $passed passed, $failed failed"
+  exit $((failed > 0))
+}
