@@ -45,18 +45,6 @@ std::string TextOf(GtkWidget* widget) {
   return "";
 }
 
-GtkWidget* FindByName(GtkWidget* root, const std::string& name) {
-  if (name == gtk_widget_get_name(root)) return root;
-  if (!GTK_IS_CONTAINER(root)) return nullptr;
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(root));
-  for (GList* it = children; it != nullptr && found == nullptr; it = it->next) {
-    found = FindByName(GTK_WIDGET(it->data), name);
-  }
-  g_list_free(children);
-  return found;
-}
-
 bool HasScrollbar(GtkWidget* root) {
   if (GTK_IS_SCROLLBAR(root) || GTK_IS_SCROLLED_WINDOW(root)) return true;
   if (!GTK_IS_CONTAINER(root)) return false;
