@@ -21,6 +21,16 @@ extern char** environ;
 
 namespace {
 
+// What Activate fails with, or "(no failure)" when it starts something.
+std::string ActivateFailure(TProcess& process) {
+  try {
+    process.Activate();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
 using exec_test::ListDir;
 using exec_test::ReadFile;
 using exec_test::ScopedEnv;
@@ -290,12 +300,7 @@ TEST_F(ProcessTest, MissingProgramStartsNothing) {
     SCOPED_TRACE(c.command_line);
     const ScopedEnv path("PATH", c.path);
     process_.SetCommandLine(c.command_line);
-    try {
-      process_.Activate();
-      ADD_FAILURE() << "Activate did not fail";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), c.text);
-    }
+    EXPECT_EQ(ActivateFailure(process_), c.text);
     EXPECT_FALSE(process_.Running());
     EXPECT_EQ(Children(), children);
   }
@@ -322,12 +327,7 @@ TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
     SCOPED_TRACE(c.text);
     WriteFile(dir_ / "bin/prog", c.content, c.mode);
     process_.SetCommandLine("prog arg");
-    try {
-      process_.Activate();
-      ADD_FAILURE() << "Activate did not fail";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), c.text);
-    }
+    EXPECT_EQ(ActivateFailure(process_), c.text);
     EXPECT_FALSE(process_.Running());
     EXPECT_EQ(Children(), children);
     EXPECT_EQ(exec_test::OpenDescriptors(), fds);
