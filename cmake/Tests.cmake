@@ -1,17 +1,52 @@
-# The test binary is registered in groups. Every group that creates the window or touches
-# /tmp/Kestrova.sh takes the same resource lock: that path is one for the whole machine.
-function(kestrova_test_group name filter)
-  add_test(NAME ${name} COMMAND kestrova_tests --gtest_filter=${filter}
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900 ${ARGN})
-endfunction()
+# Two test binaries: the pure one (exec/, res/) needs no display and runs without one; the
+# window one (toolkit/, ui/, app/) initialises GTK. Each test is a CTest entry of its own with a
+# timeout of its own. Those that create windows or touch /tmp/Kestrova.sh hold the resource lock
+# kestrova_script: that path is one for the whole machine.
+find_package(GTest REQUIRED)
+include(GoogleTest)
 
-set(kestrova_pure_suites "CommandLine*:PathSearch*:ShellQuote*:ErrorText*:IoError*:Icon*")
-kestrova_test_group(unit "${kestrova_pure_suites}" ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1)
-kestrova_test_group(window "-${kestrova_pure_suites}" RESOURCE_LOCK kestrova_script)
-
+# The one test-helper library.
+file(GLOB test_support_sources CONFIGURE_DEPENDS tests/*.cpp)
+list(FILTER test_support_sources EXCLUDE REGEX "test_main\\.cpp$")
+add_library(kestrova_test_support STATIC ${test_support_sources})
+target_link_libraries(kestrova_test_support PRIVATE kestrova_warnings
+                      PUBLIC exec PkgConfig::GTK2 GTest::gtest)
 # A stand-in terminal that records how it was started (see the file).
 add_executable(kestrova_fake_terminal tests/fakes/fake_terminal.cpp)
-add_dependencies(kestrova_tests kestrova_fake_terminal)
-target_compile_definitions(kestrova_tests PRIVATE
+target_link_libraries(kestrova_fake_terminal PRIVATE kestrova_warnings)
+target_compile_definitions(kestrova_test_support PUBLIC GLIB_DISABLE_DEPRECATION_WARNINGS
+  KESTROVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  KESTROVA_BINARY="$<TARGET_FILE:kestrova>"
+  KESTROVA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
   KESTROVA_FAKE_TERMINAL="$<TARGET_FILE:kestrova_fake_terminal>")
+
+function(kestrova_test_binary name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} tests/test_main.cpp ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE kestrova_warnings kestrova_test_support
+                        ${arg_LIBRARIES} GTest::gtest GTest::gmock)
+  add_dependencies(${name} kestrova kestrova_fake_terminal)
+endfunction()
+
+# kestrova_discover(BINARY FILTER TIMEOUT [PROPERTIES...]): one CTest entry per test in FILTER.
+function(kestrova_discover binary filter timeout)
+  string(MAKE_C_IDENTIFIER "${filter}" suffix)
+  gtest_discover_tests(${binary} TEST_FILTER "${filter}" TEST_LIST ${binary}_${suffix}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${timeout} ${ARGN})
+endfunction()
+
+file(GLOB unit_sources CONFIGURE_DEPENDS exec/*_test.cpp res/*_test.cpp)
+kestrova_test_binary(kestrova_unit_tests SOURCES ${unit_sources} LIBRARIES exec res)
+set(kestrova_script_suites "ScriptFile*:RunScript*:ScriptDiskFull*:ScriptRefusal*")
+kestrova_discover(kestrova_unit_tests "${kestrova_script_suites}" 60
+  RESOURCE_LOCK kestrova_script ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+kestrova_discover(kestrova_unit_tests "-${kestrova_script_suites}" 120
+  ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+file(GLOB window_sources CONFIGURE_DEPENDS toolkit/*_test.cpp ui/*_test.cpp app/*_test.cpp)
+kestrova_test_binary(kestrova_tests SOURCES ${window_sources} LIBRARIES ui res)
+target_compile_definitions(kestrova_tests PRIVATE KESTROVA_TESTS_GTK)
+# The soak runs a hundred cycles with the real xterm.
+kestrova_discover(kestrova_tests "SoakTest*" 600 RESOURCE_LOCK kestrova_script)
+kestrova_discover(kestrova_tests "-SoakTest*" 120 RESOURCE_LOCK kestrova_script)

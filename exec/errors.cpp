@@ -70,6 +70,8 @@ Error ExecutableNotFound(const std::string& name) {
 
 Error ForkFailed() { return Error("Failed to Fork process"); }
 
+Error ListIndexOutOfBounds() { return Error("List index out of bounds"); }
+
 Error ExecFailed(const std::string& name, int error_number) {
   return Error("Failed to execute \"" + name + "\": " + EnglishErrorText(error_number));
 }

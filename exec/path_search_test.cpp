@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "exec/test_support.h"
+#include "tests/test_support.h"
 
 namespace {
 

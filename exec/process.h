@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 class TProcess {
@@ -14,17 +15,22 @@ class TProcess {
   ~TProcess() = default;  // a running child is left running
 
   void SetCommandLine(const std::string& command_line);
-  const std::string& CommandLine() const { return command_line_; }
 
   // Collects the child without blocking if it has ended. No system call when none is counted.
   bool Running();
   // Starts the command line unless a child is still running. Throws Error: ExecutableNotFound,
-  // ForkFailed, ExecFailed (the exec failure is reported back from the child).
+  // ForkFailed, ExecFailed. The child gets this process's descriptors, mask, environment and
+  // directory, and the signal dispositions the program was started with (see StartSignals).
   void Activate();
-  // SIGTERM to the child, SIGKILL at once if it is still alive, then a blocking wait.
+  // SIGTERM to the child, SIGKILL at once if it is still alive, then a blocking wait. A child
+  // this process may not signal is released instead: no longer counted, collected when it ends.
   void Deactivate();
   // Blocks until a running child has ended and collects it.
   void WaitOnExit();
+  // As WaitOnExit, but for at most `bound`; false when the child still runs then.
+  bool WaitOnExit(std::chrono::milliseconds bound);
+  // Stops counting the child without waiting for it; it is still collected when it ends.
+  void Release();
 
   pid_t ProcessId() const { return pid_; }
   int ExitStatus() const { return wait_status_; }  // raw wait status of the last collected child

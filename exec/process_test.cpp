@@ -1,13 +1,17 @@
 #include "exec/process.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -15,7 +19,7 @@
 #include <thread>
 
 #include "exec/errors.h"
-#include "exec/test_support.h"
+#include "tests/test_support.h"
 
 extern char** environ;
 
@@ -103,7 +107,7 @@ class ProcessTest : public testing::Test {
 
   void SetUp() override {
     mkdir((dir_ / "bin").c_str(), 0755);
-    for (const char* name : {"sleep", "sh", "bash", "true", "cat"}) {
+    for (const char* name : {"sleep", "sh", "bash", "true", "cat", "yes", "head", "setpriv"}) {
       const std::string real = std::filesystem::canonical(std::string("/bin/") + name);
       ASSERT_EQ(symlink(real.c_str(), (dir_ / ("bin/" + std::string(name))).c_str()), 0);
     }
@@ -228,10 +232,6 @@ TEST_F(ProcessTest, StartAndAbortLeaveNoDescriptorOrChildBehind) {
 TEST_F(ProcessTest, ChildInheritsTheProgramsStateUnchanged) {
   const int extra = open("/dev/null", O_RDONLY);  // inherited on purpose
   ASSERT_GE(extra, 0);
-  struct sigaction ignore {
-  }, old_hup{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGHUP, &ignore, &old_hup);  // as under nohup
   sigset_t usr2, old_mask;
   sigemptyset(&usr2);
   sigaddset(&usr2, SIGUSR2);
@@ -241,7 +241,6 @@ TEST_F(ProcessTest, ChildInheritsTheProgramsStateUnchanged) {
   const std::set<std::string> inherited = InheritedDescriptors();
   const pid_t pid = Start("sleep 30", "sleep");
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-  sigaction(SIGHUP, &old_hup, nullptr);
   close(extra);
 
   const std::string status = ProcFile(pid, "status");
@@ -261,6 +260,73 @@ TEST_F(ProcessTest, ChildInheritsTheProgramsStateUnchanged) {
   EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd"),
             std::filesystem::current_path());
   process_.Deactivate();
+}
+
+// What the toolkit ignores for itself (gtk_init ignores SIGPIPE) is not the child's: a pipe in
+// the terminal must end its writer. What the program was started ignoring (SIGHUP under nohup)
+// stays ignored. The death test runs in this binary started anew, with SIGHUP ignored from the
+// start.
+TEST_F(ProcessTest, ChildStartsWithTheSignalDispositionsTheProgramStartedWith) {
+  signal(SIGHUP, SIG_IGN);
+  const std::string at_start = StatusLine(ReadFile("/proc/self/status").value_or(""), "SigIgn");
+  ASSERT_EQ((std::stoull(at_start.substr(7), nullptr, 16) >> (SIGHUP - 1)) & 1, 1U) << at_start;
+  EXPECT_EXIT(
+      {
+        signal(SIGPIPE, SIG_IGN);
+        signal(SIGINT, SIG_IGN);
+        const pid_t pid = Start("sleep 30", "sleep");
+        const std::string seen = StatusLine(ProcFile(pid, "status"), "SigIgn");
+        process_.Deactivate();
+        process_.SetCommandLine("sh -c 'yes | head -1 > " + (dir_ / "out") + " 2> " +
+                                (dir_ / "err") + "'");
+        process_.Activate();
+        process_.WaitOnExit();
+        const std::string out = ReadFile(dir_ / "out").value_or("?");
+        const std::string err = ReadFile(dir_ / "err").value_or("?");
+        std::fprintf(stderr, "child %s, at start %s; yes printed [%s] and said [%s]\n",
+                     seen.c_str(), at_start.c_str(), out.c_str(), err.c_str());
+        std::_Exit(seen == at_start && out == "y\n" && err.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  signal(SIGHUP, SIG_DFL);
+}
+
+// Root without CAP_KILL may signal only processes of its own uid.
+bool DropKillCapability() {
+  if (prctl(PR_CAPBSET_DROP, CAP_KILL, 0, 0, 0) != 0) return false;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  const unsigned bit = 1U << (CAP_KILL % 32);
+  data[CAP_KILL / 32].effective &= ~bit;
+  data[CAP_KILL / 32].permitted &= ~bit;
+  data[CAP_KILL / 32].inheritable &= ~bit;
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// A child that changed its user cannot be ended from here. Deactivate lets it go instead of
+// counting it forever, so the next Activate starts at once, and it is still collected when it
+// ends: no zombie stays.
+TEST_F(ProcessTest, DeactivateReleasesAChildItMayNotSignal) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing users needs root";
+  const std::string report = exec_test::RunInChild([this]() -> std::string {
+    if (!DropKillCapability()) return "cannot drop CAP_KILL";
+    const pid_t other =
+        Start("setpriv --reuid=41237 --regid=41237 --clear-groups sleep 3", "sleep");
+    process_.Deactivate();
+    if (process_.Running()) return "still counted after Deactivate";
+    if (ProcFile(other, "comm") != "sleep\n") return "the other user's child ended";
+    const pid_t next = Start("sleep 30", "sleep");
+    if (!process_.Running() || next == other) return "the next child did not start";
+    process_.Deactivate();
+    if (process_.Running()) return "the next child was not ended";
+    // Once it ends by itself, its /proc entry goes only when it is collected.
+    if (!WaitUntil([&] { return ProcFile(other, "stat").empty(); }, 20)) {
+      return "the released child was not collected: " + ProcFile(other, "stat");
+    }
+    return "ok";
+  });
+  EXPECT_EQ(report, "ok");
 }
 
 TEST_F(ProcessTest, ChildGetsTheWordsAsWrittenAndTheUnchangedEnvironment) {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "exec/errors.h"
-#include "exec/test_support.h"
+#include "tests/test_support.h"
 
 namespace {
 

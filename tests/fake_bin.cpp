@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/test_support.h"
+
 extern char** environ;
 
 namespace {
@@ -85,10 +87,7 @@ std::vector<std::string> CurrentEnvironment() {
 }
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return exec_test::ReadFile(path).value_or("");
 }
 
 bool IsAlive(pid_t pid) {
@@ -96,14 +95,4 @@ bool IsAlive(pid_t pid) {
   if (stat.empty()) return false;
   std::string::size_type close = stat.rfind(')');
   return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z';
-}
-
-int OpenDescriptorCount() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  closedir(dir);
-  return count - 1;  // the one opendir holds
 }

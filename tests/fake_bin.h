@@ -40,5 +40,3 @@ std::vector<std::string> CurrentEnvironment();
 std::string ReadBytes(const std::string& path);
 // Whether `pid` is a process that has not been collected (a zombie counts as gone).
 bool IsAlive(pid_t pid);
-// Number of descriptors open in this process.
-int OpenDescriptorCount();

@@ -1,19 +1,22 @@
-// One test binary for everything. GTK is initialised once here; the tests need an X display
-// (scripts/test.sh starts Xvfb when there is none).
+// The main of both test binaries. The window tests (KESTROVA_TESTS_GTK) initialise GTK once here
+// and need an X display; the pure tests run without one.
 #include <gtest/gtest.h>
-
-#include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "tests/script_path_guard.h"
+
+#ifdef KESTROVA_TESTS_GTK
+#include <gtk/gtk.h>
+#endif
 
 namespace {
 
 // /tmp/Kestrova.sh is one for the whole machine: whatever the tests do to it, they leave it as
-// they found it. Groups that promise not to touch it set KESTROVA_TESTS_NO_SCRIPT so that they
-// cannot race with the group that does.
+// they found it. Tests that promise not to touch it set KESTROVA_TESTS_NO_SCRIPT so that they
+// cannot race with the ones that do.
 class ScriptPathEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { guard_ = std::make_unique<ScriptPathGuard>(); }
@@ -27,13 +30,17 @@ class ScriptPathEnvironment : public ::testing::Environment {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // Death tests re-execute this binary, so a child starts from a clean GTK instead of a forked one.
+  // Death tests re-execute this binary, so a child starts from a clean process, not a forked one.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Listing the tests (the build does, to register each one) needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+#ifdef KESTROVA_TESTS_GTK
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "kestrova_tests: cannot open the X display (DISPLAY=%s)\n",
                  std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     return 1;
   }
+#endif
   if (std::getenv("KESTROVA_TESTS_NO_SCRIPT") == nullptr) {
     ::testing::AddGlobalTestEnvironment(new ScriptPathEnvironment);
   }

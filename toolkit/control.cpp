@@ -32,8 +32,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::SetHint(const std::string& hint) {
-  hint_ = hint;
-  InstallHint(widget_, hint_);
+  InstallHint(widget_, hint);
 }
 
 void TControl::SetEnabled(bool enabled) { gtk_widget_set_sensitive(widget_, enabled); }

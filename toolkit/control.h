@@ -38,12 +38,9 @@ class TControl {
   const char* Name() const;
 
   void SetBounds(int left, int top, int width, int height);
-  int Left() const { return left_; }
-  int Top() const { return top_; }
 
   // A non-empty hint is shown as the control's tooltip.
   void SetHint(const std::string& hint);
-  const std::string& Hint() const { return hint_; }
 
   void SetEnabled(bool enabled);
   bool Enabled() const;
@@ -60,7 +57,6 @@ class TControl {
  private:
   TParent* parent_ = nullptr;
   GtkWidget* widget_;
-  std::string hint_;
   int left_ = 0;
   int top_ = 0;
 };

@@ -22,8 +22,6 @@ class TForm : public TParent {
 
   void SetCaption(const std::string& caption);
   void SetClientSize(int width, int height);
-  int ClientWidth() const { return client_width_; }
-  int ClientHeight() const { return client_height_; }
 
   // Packs `widget` below the client area, stretched over the full width.
   void DockBottom(GtkWidget* widget);

@@ -11,7 +11,7 @@ namespace {
 constexpr char kInstructions[] =
     "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
 
-TEST(ErrorTextTest, AppendsAFullStopUnlessThereIsOne) {
+TEST(ErrorBoxTextTest, AppendsAFullStopUnlessThereIsOne) {
   struct Case {
     const char* message;
     std::string first_part;

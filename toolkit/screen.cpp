@@ -1,7 +1,5 @@
 #include "toolkit/screen.h"
 
-#include <gdk/gdkx.h>
-
 GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
   GdkRectangle monitor;
   gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);

@@ -1,10 +1,10 @@
 #include "toolkit/status_bar.h"
 
-#include <stdexcept>
+#include "exec/errors.h"
 
 namespace {
 void CheckIndex(int index) {
-  if (index < 0 || index >= TStatusBar::kPanelCount) throw std::out_of_range("List index out of bounds");
+  if (index < 0 || index >= TStatusBar::kPanelCount) throw ListIndexOutOfBounds();
 }
 }  // namespace
 

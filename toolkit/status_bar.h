@@ -9,7 +9,6 @@
 class TStatusBar {
  public:
   static constexpr int kPanelCount = 1;
-  static constexpr int kPanelWidth = 800;
 
   TStatusBar(TForm& form, const char* name);
   TStatusBar(const TStatusBar&) = delete;

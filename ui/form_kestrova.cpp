@@ -1,5 +1,7 @@
 #include "ui/form_kestrova.h"
 
+#include <algorithm>
+
 #include "ui/texts.h"
 
 TFormKestrova* FormKestrova = nullptr;
@@ -11,12 +13,51 @@ constexpr int kClientHeight = 458;
 
 }  // namespace
 
-TFormKestrova::TFormKestrova(TApplication& application) : TForm(application, "FormKestrova") {
+TFormKestrova::TFormKestrova(TApplication& application)
+    : TForm(application, "FormKestrova"), rows_(Rows()) {
   SetCaption(kWindowCaption);
   SetClientSize(kClientWidth, kClientHeight);
   BuildPanel();
   ConnectHandlers();
   OnCreate = [this] { FormCreate(); };
+}
+
+std::vector<TFormKestrova::TControlRow> TFormKestrova::Rows() {
+  using K = TKind;
+  using F = TFormKestrova;
+  // Creation order, which is also the stacking order.
+  return {
+      {BitBtnStart, K::kButton, 80, 384, 112, 25, kStartCaption, kStartCaption, 0,
+       &F::BitBtnStartClick, nullptr},
+      {LabelBefehl, K::kLabel, 24, 344, -1, -1, kBefehlCaption, nullptr, -1, nullptr, nullptr},
+      {EditBefehl, K::kField, 80, 344, 640, 23, kRefreshCommand, kBefehlHint, 1, nullptr, nullptr},
+      {EditRemove, K::kField, 240, 120, 208, 23, kRemoveCommand, kRemoveHint, 2,
+       &F::EditRemoveChange, nullptr},
+      {ButtonAbbruch, K::kButton, 608, 384, 112, 25, kAbbruchCaption, kAbbruchHint, 3,
+       &F::ButtonAbbruchClick, nullptr},
+      {MemoAnleitung, K::kMemo, 464, 25, 376, 248, nullptr, nullptr, 4, nullptr, nullptr},
+      {EditFind, K::kField, 240, 160, 208, 23, kFindCommand, kFindHint, 5, &F::EditFindChange,
+       nullptr},
+      {EditInstall, K::kField, 24, 120, 208, 23, kInstallCommand, kInstallHint, 6,
+       &F::EditInstallChange, nullptr},
+      {ButtonList, K::kButton, 24, 80, 208, 25, kListCommand, kListHint, 7, &F::ButtonListClick,
+       nullptr},
+      {ButtonChanges, K::kButton, 240, 80, 208, 25, kChangesCommand, kChangesHint, 8,
+       &F::ButtonChangesClick, nullptr},
+      {ButtonPlatz, K::kButton, 24, 200, 208, 25, kPlatzCommand, kPlatzHint, 9,
+       &F::ButtonPlatzClick, nullptr},
+      {ButtonRefresh, K::kButton, 24, 160, 208, 25, kRefreshCommand, kRefreshHint, 10,
+       &F::ButtonRefreshClick, nullptr},
+      {ButtonPlatzGesamt, K::kButton, 240, 200, 208, 25, kPlatzGesamtCommand, kPlatzGesamtHint,
+       11, &F::ButtonPlatzGesamtClick, nullptr},
+      {ButtonLoeschen, K::kButton, 24, 288, 696, 25, kLoeschenCommand, kLoeschenHint, 12,
+       &F::ButtonLoeschenClick, nullptr},
+      {EditRemoveNummer, K::kField, 24, 248, 424, 23, kRemoveNummerCommand, kRemoveNummerHint, 13,
+       &F::EditRemoveNummerChange, nullptr},
+      // Its caption names the page; the command opens it.
+      {ButtonInternet, K::kButton, 24, 24, 424, 25, kInternetCaption, kInternetHint, 14,
+       &F::ButtonInternetClick, kInternetCommand},
+  };
 }
 
 void TFormKestrova::BuildPanel() {
@@ -26,67 +67,42 @@ void TFormKestrova::BuildPanel() {
   PanelComputer.SetParent(*this);
   PanelComputer.SetBounds(16, 0, 864, 432);
 
-  struct Placement {
-    TControl& control;
-    int left, top, width, height;
-    const char* text;  // caption or initial text; for a preset, its command
-    const char* hint;
-  };
-  // Creation order, which is also the stacking order. A label sizes itself to its text.
-  const Placement placements[] = {
-      {BitBtnStart, 80, 384, 112, 25, kStartCaption, kStartCaption},
-      {LabelBefehl, 24, 344, -1, -1, kBefehlCaption, nullptr},
-      {EditBefehl, 80, 344, 640, 23, kRefreshCommand, kBefehlHint},
-      {EditRemove, 240, 120, 208, 23, kRemoveCommand, kRemoveHint},
-      {ButtonAbbruch, 608, 384, 112, 25, kAbbruchCaption, kAbbruchHint},
-      {MemoAnleitung, 464, 25, 376, 248, nullptr, nullptr},
-      {EditFind, 240, 160, 208, 23, kFindCommand, kFindHint},
-      {EditInstall, 24, 120, 208, 23, kInstallCommand, kInstallHint},
-      {ButtonList, 24, 80, 208, 25, kListCommand, kListHint},
-      {ButtonChanges, 240, 80, 208, 25, kChangesCommand, kChangesHint},
-      {ButtonPlatz, 24, 200, 208, 25, kPlatzCommand, kPlatzHint},
-      {ButtonRefresh, 24, 160, 208, 25, kRefreshCommand, kRefreshHint},
-      {ButtonPlatzGesamt, 240, 200, 208, 25, kPlatzGesamtCommand, kPlatzGesamtHint},
-      {ButtonLoeschen, 24, 288, 696, 25, kLoeschenCommand, kLoeschenHint},
-      {EditRemoveNummer, 24, 248, 424, 23, kRemoveNummerCommand, kRemoveNummerHint},
-      {ButtonInternet, 24, 24, 424, 25, kInternetCaption, kInternetHint},
-  };
-  for (const Placement& p : placements) {
-    p.control.SetParent(PanelComputer);
-    p.control.SetBounds(p.left, p.top, p.width, p.height);
-    if (p.text != nullptr) p.control.SetText(p.text);
-    if (p.hint != nullptr) p.control.SetHint(p.hint);
+  std::vector<const TControlRow*> tab_rows;
+  for (const TControlRow& row : rows_) {
+    row.control.SetParent(PanelComputer);
+    row.control.SetBounds(row.left, row.top, row.width, row.height);
+    if (row.text != nullptr) row.control.SetText(row.text);
+    if (row.hint != nullptr) row.control.SetHint(row.hint);
+    if (row.tab_position >= 0) tab_rows.push_back(&row);
   }
   ButtonAbbruch.SetEnabled(false);
   MemoAnleitung.SetLines(kAnleitungLines);
   MemoAnleitung.SetColor(clCream);
   ButtonInternet.SetColor(clMoneyGreen);
 
-  PanelComputer.SetTabOrder({&BitBtnStart, &EditBefehl, &EditRemove, &ButtonAbbruch,
-                             &MemoAnleitung, &EditFind, &EditInstall, &ButtonList, &ButtonChanges,
-                             &ButtonPlatz, &ButtonRefresh, &ButtonPlatzGesamt, &ButtonLoeschen,
-                             &EditRemoveNummer, &ButtonInternet});
+  std::sort(tab_rows.begin(), tab_rows.end(),
+            [](const TControlRow* a, const TControlRow* b) {
+              return a->tab_position < b->tab_position;
+            });
+  std::vector<TControl*> tab_order;
+  for (const TControlRow* row : tab_rows) tab_order.push_back(&row->control);
+  PanelComputer.SetTabOrder(tab_order);
 }
 
 void TFormKestrova::ConnectHandlers() {
   // Texts are set before this, so that setting them selects nothing.
-  auto bind = [this](void (TFormKestrova::*handler)(TControl&)) {
-    return [this, handler](TControl& sender) { (this->*handler)(sender); };
-  };
-  EditInstall.OnChange = EditInstall.OnClick = bind(&TFormKestrova::EditInstallChange);
-  EditRemove.OnChange = EditRemove.OnClick = bind(&TFormKestrova::EditRemoveChange);
-  EditFind.OnChange = EditFind.OnClick = bind(&TFormKestrova::EditFindChange);
-  EditRemoveNummer.OnChange = EditRemoveNummer.OnClick =
-      bind(&TFormKestrova::EditRemoveNummerChange);
-  ButtonList.OnClick = bind(&TFormKestrova::ButtonListClick);
-  ButtonChanges.OnClick = bind(&TFormKestrova::ButtonChangesClick);
-  ButtonPlatz.OnClick = bind(&TFormKestrova::ButtonPlatzClick);
-  ButtonPlatzGesamt.OnClick = bind(&TFormKestrova::ButtonPlatzGesamtClick);
-  ButtonRefresh.OnClick = bind(&TFormKestrova::ButtonRefreshClick);
-  ButtonLoeschen.OnClick = bind(&TFormKestrova::ButtonLoeschenClick);
-  ButtonInternet.OnClick = bind(&TFormKestrova::ButtonInternetClick);
-  BitBtnStart.OnClick = bind(&TFormKestrova::BitBtnStartClick);
-  ButtonAbbruch.OnClick = bind(&TFormKestrova::ButtonAbbruchClick);
+  for (const TControlRow& row : rows_) {
+    if (row.handler == nullptr) continue;
+    const TNotifyEvent event = [this, handler = row.handler](TControl& sender) {
+      (this->*handler)(sender);
+    };
+    if (row.kind == TKind::kField) {
+      static_cast<TEdit&>(row.control).OnChange = event;
+      static_cast<TEdit&>(row.control).OnClick = event;
+    } else {
+      static_cast<TButton&>(row.control).OnClick = event;
+    }
+  }
 }
 
 void TFormKestrova::WriteStatus(const std::string& text) { StatusBar.SetPanelText(0, text); }

@@ -2,7 +2,10 @@
 // Its handlers do all the work.
 #pragma once
 
+#include <vector>
+
 #include "exec/process.h"
+#include "exec/terminal_session.h"
 #include "toolkit/button.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
@@ -56,10 +59,29 @@ class TFormKestrova : public TForm {
   void ButtonAbbruchClick(TControl& sender);
 
  private:
+  using THandler = void (TFormKestrova::*)(TControl& sender);
+  enum class TKind { kButton, kField, kLabel, kMemo };
+  // One control, once: what it is, where it sits, what it shows, where Tab reaches it, what it
+  // does, and for a preset the command it selects (null: the control's own text is the command).
+  struct TControlRow {
+    TControl& control;
+    TKind kind;
+    int left, top, width, height;  // a label sizes itself to its text (-1)
+    const char* text;              // caption or initial text
+    const char* hint;
+    int tab_position;  // -1: not reached by Tab
+    THandler handler;
+    const char* command;
+  };
+  std::vector<TControlRow> Rows();
+
   void BuildPanel();
   void ConnectHandlers();
   void WriteStatus(const std::string& text);
   void SelectPreset(TControl& preset);
+
+  std::vector<TControlRow> rows_;
+  TTerminalSession Session{Process};
 };
 
 // The one window of the program.

@@ -1,5 +1,7 @@
 // The preset controls: each copies its command into the command field, unchanged, and names it
 // in the status bar. They start nothing.
+#include <algorithm>
+
 #include "ui/form_kestrova.h"
 #include "ui/texts.h"
 
@@ -8,10 +10,11 @@ std::string SelectionMessage(const std::string& text) {
 }
 
 void TFormKestrova::SelectPreset(TControl& preset) {
-  // A field's current text or a button's caption is the command, except for the store button,
-  // whose caption names the page that its command opens.
+  // A field's current text or a button's caption is the command unless its row names another.
   const std::string text = preset.Text();
-  EditBefehl.SetText(&preset == &ButtonInternet ? kInternetCommand : text);
+  const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                [&](const TControlRow& r) { return &r.control == &preset; });
+  EditBefehl.SetText(row != rows_.end() && row->command != nullptr ? row->command : text);
   WriteStatus(SelectionMessage(text));
 }
 

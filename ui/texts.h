@@ -77,10 +77,5 @@ inline constexpr char kNoCommandNotice[] = "Fehler: Kein Befehl eingegeben!";
 inline constexpr char kScriptNotCreatedNotice[] =
     "Skript Kestrova.sh kann nicht anlegen werden! Bitte Verzeichnisse und Rechte prüfen!";
 
-// The process command lines.
-inline constexpr char kTerminalCommandLine[] =
-    "xterm -hold -sb -right -geometry 180x50 -e /tmp/./Kestrova.sh";
-inline constexpr char kModeChangeCommandLine[] = "chmod 700 /tmp/Kestrova.sh";
-
 // "Befehl "<text>" gewählt."
 std::string SelectionMessage(const std::string& text);

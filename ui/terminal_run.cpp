@@ -19,19 +19,11 @@ void WriteScriptOrEnd(TApplication& application, Write write) {
   }
 }
 
-// Runs `command_line` in the window's one process. A mode change started just before may still
-// be running; activating then would silently start nothing, so it is waited for first.
-void RunProcess(TProcess& process, const char* command_line) {
-  if (process.Running()) process.WaitOnExit();
-  process.SetCommandLine(command_line);
-  process.Activate();
-}
-
 }  // namespace
 
 void TFormKestrova::FormCreate() {
   WriteScriptOrEnd(Application(), [] { WriteStartupScript(); });
-  RunProcess(Process, kModeChangeCommandLine);
+  Session.StartModeChange();
   WriteStatus(kStartupMessage);
 }
 
@@ -45,12 +37,12 @@ void TFormKestrova::BitBtnStartClick(TControl&) {
   WriteScriptOrEnd(Application(), [&] { WriteRunScript(command); });
   ButtonAbbruch.SetEnabled(true);
   BitBtnStart.SetEnabled(false);
-  RunProcess(Process, kTerminalCommandLine);
+  Session.StartTerminal();
   WriteStatus(kStartedMessage);
 }
 
 void TFormKestrova::ButtonAbbruchClick(TControl&) {
-  Process.Deactivate();
+  Session.Abort();
   BitBtnStart.SetEnabled(true);
   ButtonAbbruch.SetEnabled(false);
   WriteStatus(kAbortMessage);

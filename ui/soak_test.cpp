@@ -16,7 +16,7 @@
 #include "exec/errors.h"
 #include "exec/process.h"
 #include "exec/script_file.h"
-#include "exec/test_support.h"
+#include "tests/test_support.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
 #include "tests/window_fixture.h"

@@ -1,0 +1,33 @@
+#include "exec/terminal_session.h"
+
+#include "exec/script_file.h"
+
+std::string TerminalCommandLine(const std::string& script_path) {
+  // The directory and name apart, as "/tmp/./Kestrova.sh": that is how the terminal's shell
+  // sees the script started.
+  const size_t slash = script_path.rfind('/');
+  const std::string dir = script_path.substr(0, slash + 1);
+  return "xterm -hold -sb -right -geometry 180x50 -e " + dir + "./" +
+         script_path.substr(slash + 1);
+}
+
+std::string ModeChangeCommandLine(const std::string& script_path) {
+  return "chmod 700 " + script_path;
+}
+
+void TTerminalSession::StartModeChange() { Run(Kind::kModeChange, ModeChangeCommandLine(kScriptPath)); }
+
+void TTerminalSession::StartTerminal() { Run(Kind::kTerminal, TerminalCommandLine(kScriptPath)); }
+
+void TTerminalSession::Abort() { process_.Deactivate(); }
+
+void TTerminalSession::Run(Kind kind, const std::string& command_line) {
+  // Activating while a child runs would silently start nothing.
+  if (process_.Running() &&
+      (running_ != Kind::kModeChange || !process_.WaitOnExit(kModeChangeBound))) {
+    process_.Release();
+  }
+  process_.SetCommandLine(command_line);
+  running_ = kind;
+  process_.Activate();
+}

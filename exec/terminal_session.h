@@ -1,0 +1,38 @@
+// The window's one process, without the window: the mode change after the start-up script and
+// the terminal that runs the run script, both at kScriptPath. The window writes the script
+// (exec/script_file.h) and drives Start and Abort through this.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "exec/process.h"
+
+// "xterm -hold -sb -right -geometry 180x50 -e /tmp/./Kestrova.sh" for /tmp/Kestrova.sh.
+std::string TerminalCommandLine(const std::string& script_path);
+// "chmod 700 /tmp/Kestrova.sh" for /tmp/Kestrova.sh.
+std::string ModeChangeCommandLine(const std::string& script_path);
+
+class TTerminalSession {
+ public:
+  explicit TTerminalSession(TProcess& process) : process_(process) {}
+
+  // How long a start waits for the mode change before it: chmod takes milliseconds.
+  static constexpr std::chrono::milliseconds kModeChangeBound{5000};
+
+  // Start the mode change or the terminal. Throws Error as TProcess::Activate. What still runs
+  // is waited for only when it is the mode change, and only for kModeChangeBound; anything else
+  // (a terminal Abort could not end) is released, never waited for.
+  void StartModeChange();
+  void StartTerminal();
+  // Ends the terminal (TProcess::Deactivate).
+  void Abort();
+
+
+ private:
+  enum class Kind { kModeChange, kTerminal };
+  void Run(Kind kind, const std::string& command_line);
+
+  TProcess& process_;
+  Kind running_ = Kind::kModeChange;
+};
