@@ -5,7 +5,7 @@
 # few blocks that the libraries under the window keep on purpose.
 # First a probe commits each kind of fault once, so a sanitizer that stays silent here (LeakSanitizer
 # does under ptrace, for one) cannot let the suite pass unchecked.
-# Usage: scripts/check-sanitizers.sh BUILD_DIR   (needs DISPLAY; scripts/test.sh provides one)
+# Usage: scripts/check-sanitizers.sh BUILD_DIR   (the tests run on an Xvfb of its own)
 set -uo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -18,8 +18,10 @@ build="${1%/}-asan"
 check_name=sanitizers
 source "$top/scripts/lib/checks.sh"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  fail "an X display for the tests (DISPLAY is not set)"
+source "$top/scripts/lib/xvfb.sh"
+trap stop_private_xvfb EXIT
+if ! start_private_xvfb; then
+  fail "a private Xvfb for the tests"
   finish
 fi
 

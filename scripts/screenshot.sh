@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png from the real window, so that the README shows what users get.
-# Run it again after the window changes. Without a display it starts its own Xvfb.
+# Run it again after the window changes. The window is drawn on an Xvfb of its own.
 # Usage: scripts/screenshot.sh [BUILD_DIR]   (default: build/, built first if needed)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,11 +16,11 @@ source "$top/scripts/lib/xvfb.sh"
 kestrova_pid=
 cleanup() {
   [[ -n "$kestrova_pid" ]] && kill "$kestrova_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_private_xvfb
 }
 trap cleanup EXIT
 
-start_xvfb_unless_display
+start_private_xvfb
 
 "$build/kestrova" &
 kestrova_pid=$!

@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. Without a display it starts
-# its own Xvfb; -noreset keeps the server (and its root properties) alive between clients.
-set -euo pipefail
+# Installs what is missing, builds everything, runs every test and then every check, each to its
+# end, and closes with one summary line; fails when anything failed. The tests run on an Xvfb of
+# their own even when DISPLAY is set: they must neither disturb nor depend on the desktop.
+set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$top/build}
-"$top/scripts/install-deps.sh"
-"$top/scripts/build.sh"
 
+check_name=test.sh
+source "$top/scripts/lib/checks.sh"
 source "$top/scripts/lib/xvfb.sh"
-cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-start_xvfb_unless_display
+trap stop_private_xvfb EXIT
 
-cd "$build"
-ctest --output-on-failure -j 2
-for extra in "$top"/scripts/check-*.sh; do
-  [[ -x "$extra" ]] && "$extra" "$build"
+# step NAME COMMAND...: runs it with its output shown and counts the result.
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  "$@"
+  local status=$?
+  if [[ $status -eq 0 ]]; then pass "$name"; else fail "$name (exit status $status)"; fi
+  return $status
+}
+
+step "install what is missing" "$top/scripts/install-deps.sh"
+if ! step "build" "$top/scripts/build.sh"; then finish; fi
+if start_private_xvfb; then
+  pass "a private Xvfb on $DISPLAY"
+  step "tests" ctest --test-dir "$build" --output-on-failure -j 2
+  stop_private_xvfb
+else
+  fail "a private Xvfb for the tests"
+fi
+# The checks in the order the README gives; each prints its own results and closing line.
+for check in layers sanitizers fuzz static package; do
+  step "check-$check" "$top/scripts/check-$check.sh" "$build"
 done
-true
+finish

@@ -12,15 +12,30 @@ using Clock = std::chrono::steady_clock;
 struct PendingAnswer {
   SeenDialog* seen;
   std::function<void(GtkWidget*)> answer;
+  guint source = 0;
 };
+
+// Answers still waiting for their dialog; each test's end cancels them (see test_main.cpp).
+std::vector<PendingAnswer*>& Pending() {
+  static std::vector<PendingAnswer*> pending;
+  return pending;
+}
+
+void Forget(PendingAnswer* pending) {
+  auto& all = Pending();
+  all.erase(std::remove(all.begin(), all.end(), pending), all.end());
+  delete pending;
+}
 
 gboolean PollForDialog(gpointer data) {
   auto* pending = static_cast<PendingAnswer*>(data);
   GtkWidget* dialog = FindMessageDialog();
   if (dialog == nullptr || !gtk_widget_get_mapped(dialog)) return G_SOURCE_CONTINUE;
   if (pending->seen != nullptr) *pending->seen = Describe(dialog);
-  pending->answer(dialog);
-  delete pending;
+  // Out of the list first: the answer may run a nested loop that ends the test's dialog.
+  auto answer = std::move(pending->answer);
+  Forget(pending);
+  answer(dialog);
   return G_SOURCE_REMOVE;
 }
 
@@ -97,7 +112,17 @@ SeenDialog Describe(GtkWidget* dialog) {
 }
 
 void AnswerNextDialog(SeenDialog* seen, std::function<void(GtkWidget*)> answer) {
-  g_timeout_add(20, PollForDialog, new PendingAnswer{seen, std::move(answer)});
+  auto* pending = new PendingAnswer{seen, std::move(answer)};
+  pending->source = g_timeout_add(20, PollForDialog, pending);
+  Pending().push_back(pending);
+}
+
+void CancelPendingAnswers() {
+  while (!Pending().empty()) {
+    PendingAnswer* pending = Pending().back();
+    g_source_remove(pending->source);
+    Forget(pending);
+  }
 }
 
 std::function<void(GtkWidget*)> Respond(int response_id) {

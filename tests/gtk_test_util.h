@@ -33,6 +33,10 @@ SeenDialog Describe(GtkWidget* dialog);
 // `answer` on it (for example a response or a key press). Used before a call that runs the
 // dialog's own loop.
 void AnswerNextDialog(SeenDialog* seen, std::function<void(GtkWidget*)> answer);
+// Removes the answers whose dialog never came, so that none outlives its test (a test that
+// failed before its dialog appeared) to answer the next test's dialog or write into `seen`.
+// Every test's end runs it.
+void CancelPendingAnswers();
 // Answers that respond with `response_id`, or press a key in the dialog.
 std::function<void(GtkWidget*)> Respond(int response_id);
 std::function<void(GtkWidget*)> PressKey(guint keyval);

@@ -10,6 +10,8 @@
 
 #ifdef KESTROVA_TESTS_GTK
 #include <gtk/gtk.h>
+
+#include "tests/gtk_test_util.h"
 #endif
 
 namespace {
@@ -26,6 +28,12 @@ class ScriptPathEnvironment : public ::testing::Environment {
   std::unique_ptr<ScriptPathGuard> guard_;
 };
 
+#ifdef KESTROVA_TESTS_GTK
+class CancelAnswersAtTestEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { CancelPendingAnswers(); }
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +48,7 @@ int main(int argc, char** argv) {
                  std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     return 1;
   }
+  ::testing::UnitTest::GetInstance()->listeners().Append(new CancelAnswersAtTestEnd);
 #endif
   if (std::getenv("KESTROVA_TESTS_NO_SCRIPT") == nullptr) {
     ::testing::AddGlobalTestEnvironment(new ScriptPathEnvironment);
