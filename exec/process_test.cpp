@@ -277,7 +277,7 @@ TEST_F(ProcessTest, ChildStartsWithTheSignalDispositionsTheProgramStartedWith) {
         const pid_t pid = Start("sleep 30", "sleep");
         const std::string seen = StatusLine(ProcFile(pid, "status"), "SigIgn");
         process_.Deactivate();
-        process_.SetCommandLine("sh -c 'yes | head -1 > " + (dir_ / "out") + " 2> " +
+        process_.SetCommandLine("sh -c '{ yes | head -1; } > " + (dir_ / "out") + " 2> " +
                                 (dir_ / "err") + "'");
         process_.Activate();
         process_.WaitOnExit();
@@ -321,7 +321,7 @@ TEST_F(ProcessTest, DeactivateReleasesAChildItMayNotSignal) {
     process_.Deactivate();
     if (process_.Running()) return "the next child was not ended";
     // Once it ends by itself, its /proc entry goes only when it is collected.
-    if (!WaitUntil([&] { return ProcFile(other, "stat").empty(); }, 20)) {
+    if (!WaitUntil([&] { return ProcFile(other, "stat").empty(); }, 10)) {
       return "the released child was not collected: " + ProcFile(other, "stat");
     }
     return "ok";
