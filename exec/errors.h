@@ -37,5 +37,6 @@ std::string InOutErrorText(int error_number);
 
 Error ExecutableNotFound(const std::string& name);  // Executable not found: "name"
 Error ForkFailed();                                 // Failed to Fork process
-Error ExecFailed(const std::string& name, int error_number);  // Failed to execute "name": <strerror>
-Error ListIndexOutOfBounds();                               // List index out of bounds
+Error ListIndexOutOfBounds();                       // List index out of bounds
+// Failed to execute "name": <strerror>
+Error ExecFailed(const std::string& name, int error_number);

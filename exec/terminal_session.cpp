@@ -7,15 +7,16 @@ std::string TerminalCommandLine(const std::string& script_path) {
   // sees the script started.
   const size_t slash = script_path.rfind('/');
   const std::string dir = script_path.substr(0, slash + 1);
-  return "xterm -hold -sb -right -geometry 180x50 -e " + dir + "./" +
-         script_path.substr(slash + 1);
+  return "xterm -hold -sb -right -geometry 180x50 -e " + dir + "./" + script_path.substr(slash + 1);
 }
 
 std::string ModeChangeCommandLine(const std::string& script_path) {
   return "chmod 700 " + script_path;
 }
 
-void TTerminalSession::StartModeChange() { Run(Kind::kModeChange, ModeChangeCommandLine(kScriptPath)); }
+void TTerminalSession::StartModeChange() {
+  Run(Kind::kModeChange, ModeChangeCommandLine(kScriptPath));
+}
 
 void TTerminalSession::StartTerminal() { Run(Kind::kTerminal, TerminalCommandLine(kScriptPath)); }
 

@@ -28,7 +28,6 @@ class TTerminalSession {
   // Ends the terminal (TProcess::Deactivate).
   void Abort();
 
-
  private:
   enum class Kind { kModeChange, kTerminal };
   void Run(Kind kind, const std::string& command_line);

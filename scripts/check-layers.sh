@@ -35,7 +35,11 @@ for folder in exec res toolkit ui app tests; do
   fi
 done
 
-gtk=$(cd "$top" && grep -HnE '^#include <(gtk|gdk|glib|gio|gobject|gdk-pixbuf)' exec/*.h exec/*.cpp \
-        2>/dev/null | grep -v '_test\.cpp:')
-if [[ -z "$gtk" ]]; then pass "exec/ includes no GTK or GLib header"; else fail "exec/ includes no GTK or GLib header" "$gtk"; fi
+gtk=$(cd "$top" && grep -HnE '^#include <(gtk|gdk|glib|gio|gobject|gdk-pixbuf)' exec/*.h \
+        exec/*.cpp 2>/dev/null | grep -v '_test\.cpp:')
+if [[ -z "$gtk" ]]; then
+  pass "exec/ includes no GTK or GLib header"
+else
+  fail "exec/ includes no GTK or GLib header" "$gtk"
+fi
 finish

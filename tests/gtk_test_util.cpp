@@ -94,8 +94,8 @@ SeenDialog Describe(GtkWidget* dialog) {
   seen.text = text != nullptr ? text : "";
   g_free(text);
   seen.modal = gtk_window_get_modal(GTK_WINDOW(dialog));
-  GList* buttons = gtk_container_get_children(
-      GTK_CONTAINER(gtk_dialog_get_action_area(GTK_DIALOG(dialog))));
+  GList* buttons =
+      gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_action_area(GTK_DIALOG(dialog))));
   std::vector<std::pair<int, std::string>> placed;
   for (GList* it = buttons; it != nullptr; it = it->next) {
     GtkAllocation area;

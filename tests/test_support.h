@@ -1,5 +1,5 @@
 // Helpers for the tests: temporary directories, whole-file reads and writes, descriptors, running
-// bash, and running a piece of code in a forked child (as another uid, in another mount namespace).
+// bash, and running code in a forked child (as another uid, in another mount namespace).
 #pragma once
 
 #include <dirent.h>

@@ -48,8 +48,8 @@ std::vector<TFormKestrova::TControlRow> TFormKestrova::Rows() {
        &F::ButtonPlatzClick, nullptr},
       {ButtonRefresh, K::kButton, 24, 160, 208, 25, kRefreshCommand, kRefreshHint, 10,
        &F::ButtonRefreshClick, nullptr},
-      {ButtonPlatzGesamt, K::kButton, 240, 200, 208, 25, kPlatzGesamtCommand, kPlatzGesamtHint,
-       11, &F::ButtonPlatzGesamtClick, nullptr},
+      {ButtonPlatzGesamt, K::kButton, 240, 200, 208, 25, kPlatzGesamtCommand, kPlatzGesamtHint, 11,
+       &F::ButtonPlatzGesamtClick, nullptr},
       {ButtonLoeschen, K::kButton, 24, 288, 696, 25, kLoeschenCommand, kLoeschenHint, 12,
        &F::ButtonLoeschenClick, nullptr},
       {EditRemoveNummer, K::kField, 24, 248, 424, 23, kRemoveNummerCommand, kRemoveNummerHint, 13,
@@ -80,10 +80,9 @@ void TFormKestrova::BuildPanel() {
   MemoAnleitung.SetColor(clCream);
   ButtonInternet.SetColor(clMoneyGreen);
 
-  std::sort(tab_rows.begin(), tab_rows.end(),
-            [](const TControlRow* a, const TControlRow* b) {
-              return a->tab_position < b->tab_position;
-            });
+  std::sort(tab_rows.begin(), tab_rows.end(), [](const TControlRow* a, const TControlRow* b) {
+    return a->tab_position < b->tab_position;
+  });
   std::vector<TControl*> tab_order;
   for (const TControlRow* row : tab_rows) tab_order.push_back(&row->control);
   PanelComputer.SetTabOrder(tab_order);

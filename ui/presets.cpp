@@ -5,9 +5,7 @@
 #include "ui/form_kestrova.h"
 #include "ui/texts.h"
 
-std::string SelectionMessage(const std::string& text) {
-  return "Befehl \"" + text + "\" gewählt.";
-}
+std::string SelectionMessage(const std::string& text) { return "Befehl \"" + text + "\" gewählt."; }
 
 void TFormKestrova::SelectPreset(TControl& preset) {
   // A field's current text or a button's caption is the command unless its row names another.

@@ -1,0 +1,73 @@
+#include "exec/terminal_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/test_support.h"
+
+namespace {
+
+using exec_test::ReadFile;
+using exec_test::ScopedEnv;
+using exec_test::TempDir;
+using exec_test::WriteFile;
+
+TEST(TerminalSessionTest, BothCommandLinesAreBuiltFromTheScriptPath) {
+  EXPECT_EQ(TerminalCommandLine("/tmp/Kestrova.sh"),
+            "xterm -hold -sb -right -geometry 180x50 -e /tmp/./Kestrova.sh");
+  EXPECT_EQ(ModeChangeCommandLine("/tmp/Kestrova.sh"), "chmod 700 /tmp/Kestrova.sh");
+}
+
+// Stand-ins for chmod and xterm under a PATH of the test's own; each records its pid and
+// arguments, then runs its body.
+class TerminalSessionStartTest : public testing::Test {
+ protected:
+  TerminalSessionStartTest() : path_("PATH", dir_.Path().c_str()) {}
+
+  void AddStandIn(const std::string& name, const std::string& body) {
+    WriteFile(dir_ / name,
+              "#!/bin/bash\necho $$ \"$@\" > " + (dir_ / (name + ".seen")) + "\n" + body + "\n",
+              0755);
+  }
+
+  void TearDown() override { session_.Abort(); }
+
+  TempDir dir_;
+  ScopedEnv path_;
+  TProcess process_;
+  TTerminalSession session_{process_};
+};
+
+// A mode change still running is waited for, so the terminal does start; one that does not end
+// within the bound is let go rather than waited for without end.
+TEST_F(TerminalSessionStartTest, StartWaitsForTheModeChangeOnlyWithinItsBound) {
+  struct Case {
+    const char* chmod_body;
+    bool chmod_ends;
+  } cases[] = {{"/bin/sleep 0.2", true}, {"exec /bin/sleep 60", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chmod_body);
+    AddStandIn("chmod", c.chmod_body);
+    AddStandIn("xterm", "exec /bin/sleep 60");
+    session_.StartModeChange();
+    const pid_t mode_change = process_.ProcessId();
+    session_.StartTerminal();
+    EXPECT_TRUE(process_.Running());
+    EXPECT_NE(process_.ProcessId(), mode_change);
+    // The stand-in writes its record only once it runs.
+    for (int i = 0; i < 10000 && !std::filesystem::exists(dir_ / "xterm.seen"); ++i) usleep(1000);
+    EXPECT_EQ(ReadFile(dir_ / "xterm.seen").value_or(""),
+              std::to_string(process_.ProcessId()) +
+                  " -hold -sb -right -geometry 180x50 -e /tmp/./Kestrova.sh\n");
+    const bool mode_change_alive = kill(mode_change, 0) == 0;
+    EXPECT_EQ(mode_change_alive, !c.chmod_ends);
+    if (mode_change_alive) kill(mode_change, SIGKILL);  // released: collected by its own waiter
+    session_.Abort();
+    std::filesystem::remove(dir_ / "xterm.seen");
+  }
+}
+
+}  // namespace
