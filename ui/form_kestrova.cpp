@@ -84,6 +84,7 @@ void TFormKestrova::BuildPanel() {
     return a->tab_position < b->tab_position;
   });
   std::vector<TControl*> tab_order;
+  tab_order.reserve(tab_rows.size());
   for (const TControlRow* row : tab_rows) tab_order.push_back(&row->control);
   PanelComputer.SetTabOrder(tab_order);
 }
