@@ -139,6 +139,8 @@ if [[ -f "$root/$metainfo" ]]; then
   if grep -vxF "$accepted" <<<"$issues" | grep -q . ||
      [[ $status -ne 0 && "$issues" != "$accepted" ]]; then
     problems+=("$out")
+  elif [[ $status -ne 0 ]]; then
+    only_homepage_missing=1
   fi
   grep -q "<id>$appstream_id</id>" "$root/$metainfo" || problems+=("its <id> is not $appstream_id")
   grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$root/$metainfo" ||
@@ -184,8 +186,14 @@ top_entry=$(zcat "$root/usr/share/doc/kestrova/changelog.gz" 2>/dev/null | head 
   problems+=("changelog starts with '$top_entry', not version $version")
 if [[ ${#problems[@]} -eq 0 ]]; then pass "copyright and changelog"; else fail "copyright and changelog" "${problems[@]}"; fi
 
-# 8. lintian, Debian's own package checker: no errors (its warnings are printed).
-out=$(lintian --fail-on error "$deb" 2>&1)
+# 8. lintian, Debian's own package checker: no errors (its warnings are printed). Its AppStream
+# hint reports what appstreamcli found; when that was only the accepted missing homepage (above),
+# the hint says nothing new. An override cannot say so: Debian 12's lintian knows no such tag and
+# rejects an override of it.
+lintian_options=(--fail-on error)
+[[ -z "${only_homepage_missing:-}" ]] ||
+  lintian_options+=(--suppress-tags appstream-metadata-validation-failed)
+out=$(lintian "${lintian_options[@]}" "$deb" 2>&1)
 status=$?
 out=$(grep -v 'running with root privileges' <<<"$out")
 [[ -n "$out" ]] && echo "$out"
