@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -168,8 +169,8 @@ TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
   form_->Process.WaitOnExit();
   form_->EditBefehl.SetText("true");
 
-  enum class Held { kTerminal, kNothing, kModeChange };  // what the window's process holds
-  enum class Collects { kNothing, kTerminal, kModeChange };  // what the step waits for
+  enum class Held : std::uint8_t { kTerminal, kNothing, kModeChange };  // what the window's process holds
+  enum class Collects : std::uint8_t { kNothing, kTerminal, kModeChange };  // what the step waits for
   struct Step {
     const char* what;
     std::function<void()> act;

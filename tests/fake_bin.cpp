@@ -101,6 +101,7 @@ bool IsAlive(pid_t pid) {
 int OpenDescriptorCount() {
   int count = 0;
   DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;  // out of descriptors: no count matches what a test expects
   while (dirent* entry = readdir(dir)) {
     if (entry->d_name[0] != '.') ++count;
   }
