@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -169,8 +168,11 @@ TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
   form_->Process.WaitOnExit();
   form_->EditBefehl.SetText("true");
 
-  enum class Held : std::uint8_t { kTerminal, kNothing, kModeChange };  // what the window's process holds
-  enum class Collects : std::uint8_t { kNothing, kTerminal, kModeChange };  // what the step waits for
+  // NOLINTBEGIN(performance-enum-size): in the step table below a narrower type only moves the
+  // padding, and the rows' fields stay in the order in which a step reads.
+  enum class Held { kTerminal, kNothing, kModeChange };  // what the window's process holds
+  enum class Collects { kNothing, kTerminal, kModeChange };  // what the step waits for
+  // NOLINTEND(performance-enum-size)
   struct Step {
     const char* what;
     std::function<void()> act;
