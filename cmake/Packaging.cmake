@@ -76,10 +76,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; xterm is started by name, so no tool can see it. bash
-# and chmod are essential on Debian. Without snapd (and sudo) the presets have nothing to run,
-# but the window still works for other commands.
+# and chmod are essential on Debian. The panel's "Arial" needs a face with Arial's metrics, or
+# the fallback draws some of its texts differently. Without snapd (and sudo) the presets have
+# nothing to run, but the window still works for other commands.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS xterm)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xterm, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "snapd, sudo")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[graphical front end for everyday snap commands
 Kestrova puts the everyday commands of the snap package manager behind

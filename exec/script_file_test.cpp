@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 
 #include "exec/errors.h"
@@ -395,7 +396,7 @@ constexpr uid_t kWriter = 41234;
 constexpr uid_t kOther = 41235;
 constexpr uid_t kRoot = 0;
 
-enum class Outcome { kRefusedOrReplaced, kReplaced, kRefused };
+enum class Outcome : std::uint8_t { kRefusedOrReplaced, kReplaced, kRefused };
 
 class ScriptRefusalTest : public testing::Test {
  public:

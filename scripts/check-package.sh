@@ -78,7 +78,15 @@ problems=()
 [[ "$(field Version)" == "$version" ]] || problems+=("Version: $(field Version), project is $version")
 [[ "$(field Architecture)" == "$arch" ]] || problems+=("Architecture: $(field Architecture)")
 depends=$(field Depends)
-for want in xterm libgtk2.0-0 libc6; do
+# The libraries' packages by the names this release gives them (Debian 13 and Ubuntu 24.04 say
+# libgtk2.0-0t64), as dpkg-shlibdeps writes them: whoever ships the library the binary links.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+library_packages=()
+for soname in libgtk-x11-2.0.so.0 libc.so.6; do
+  owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')
+  if [[ -n "$owner" ]]; then library_packages+=("$owner"); else problems+=("no package ships $soname"); fi
+done
+for want in xterm fonts-liberation "${library_packages[@]}"; do
   grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || problems+=("Depends lacks $want: $depends")
 done
 recommends=$(field Recommends)
@@ -121,7 +129,19 @@ if [[ ${#problems[@]} -eq 0 ]]; then pass "icon"; else fail "icon" "${problems[@
 # 5. AppStream metadata, for software centres.
 problems=()
 if [[ -f "$root/$metainfo" ]]; then
-  out=$(appstreamcli validate --no-net "$root/$metainfo" 2>&1) || problems+=("$out")
+  # appstreamcli 1.0 warns that there is no homepage, and only an address would silence that; the
+  # project has none, and an invented one would send users somewhere else. That one warning is
+  # accepted (0.16 knows no such tag, so it cannot be overridden by name on both).
+  accepted="W: $appstream_id:~: url-homepage-missing"
+  out=$(appstreamcli validate --no-net "$root/$metainfo" 2>&1)
+  status=$?
+  issues=$(grep -E '^[EW]: ' <<<"$out")
+  if grep -vxF "$accepted" <<<"$issues" | grep -q . ||
+     [[ $status -ne 0 && "$issues" != "$accepted" ]]; then
+    problems+=("$out")
+  elif [[ $status -ne 0 ]]; then
+    only_homepage_missing=1
+  fi
   grep -q "<id>$appstream_id</id>" "$root/$metainfo" || problems+=("its <id> is not $appstream_id")
   grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$root/$metainfo" ||
     problems+=("it does not launch $(basename "$desktop")")
@@ -166,8 +186,14 @@ top_entry=$(zcat "$root/usr/share/doc/kestrova/changelog.gz" 2>/dev/null | head 
   problems+=("changelog starts with '$top_entry', not version $version")
 if [[ ${#problems[@]} -eq 0 ]]; then pass "copyright and changelog"; else fail "copyright and changelog" "${problems[@]}"; fi
 
-# 8. lintian, Debian's own package checker: no errors (its warnings are printed).
-out=$(lintian --fail-on error "$deb" 2>&1)
+# 8. lintian, Debian's own package checker: no errors (its warnings are printed). Its AppStream
+# hint reports what appstreamcli found; when that was only the accepted missing homepage (above),
+# the hint says nothing new. An override cannot say so: Debian 12's lintian knows no such tag and
+# rejects an override of it.
+lintian_options=(--fail-on error)
+[[ -z "${only_homepage_missing:-}" ]] ||
+  lintian_options+=(--suppress-tags appstream-metadata-validation-failed)
+out=$(lintian "${lintian_options[@]}" "$deb" 2>&1)
 status=$?
 out=$(grep -v 'running with root privileges' <<<"$out")
 [[ -n "$out" ]] && echo "$out"

@@ -58,9 +58,12 @@ else
 fi
 
 # readdirCalled: readdir_r is the deprecated one; readdir is safe on a stream of one's own.
+# normalCheckLevelMaxBranches (cppcheck 2.11 and later): a note that the default check level
+# bounds its branch analysis, printed once per larger file; it reports no finding.
 out=$(cppcheck --project="$ours/compile_commands.json" -j "$jobs" --quiet --std=c++20 \
         --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
         --library=gtk --library=googletest --library=posix --suppress=readdirCalled \
+        --suppress=normalCheckLevelMaxBranches \
         --template='{file}:{line}: {severity} [{id}] {message}' 2>&1)
 status=$?
 if [[ $status -eq 0 && -z "$out" ]]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrova and starts it.
+# Installs what building and running needs (no test tools), builds only the program and starts it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh"
+"$top/scripts/build.sh" --program
 exec "${KESTROVA_BUILD_DIR:-$top/build}/kestrova"

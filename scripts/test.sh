@@ -22,8 +22,8 @@ step() {
   return $status
 }
 
-step "install what is missing" "$top/scripts/install-deps.sh"
-if ! step "build" "$top/scripts/build.sh"; then finish; fi
+step "install what is missing" "$top/scripts/install-deps.sh" --test
+if ! step "build" "$top/scripts/build.sh" --tests; then finish; fi
 if start_private_xvfb; then
   pass "a private Xvfb on $DISPLAY"
   step "tests" ctest --test-dir "$build" --output-on-failure -j 2

@@ -2,6 +2,7 @@
 // one, shows its text literally and blocks until dismissed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Information icon, empty title, one OK button (the default).
@@ -9,7 +10,7 @@ void ShowNotice(const std::string& text);
 // The same with the title "Information".
 void ShowTitledNotice(const std::string& text);
 
-enum class TErrorChoice { kOk, kAbort };
+enum class TErrorChoice : std::uint8_t { kOk, kAbort };
 // Error icon, the given title, Abort and OK with OK the default. Escape and the close button
 // count as OK.
 TErrorChoice ShowErrorBox(const std::string& title, const std::string& text);

@@ -168,8 +168,11 @@ TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
   form_->Process.WaitOnExit();
   form_->EditBefehl.SetText("true");
 
+  // NOLINTBEGIN(performance-enum-size): in the step table below a narrower type only moves the
+  // padding, and the rows' fields stay in the order in which a step reads.
   enum class Held { kTerminal, kNothing, kModeChange };  // what the window's process holds
   enum class Collects { kNothing, kTerminal, kModeChange };  // what the step waits for
+  // NOLINTEND(performance-enum-size)
   struct Step {
     const char* what;
     std::function<void()> act;
