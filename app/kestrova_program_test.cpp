@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,95 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(IsAlive(second)) << "closing the window leaves the terminal running";
   kill(second, SIGKILL);
+}
+
+
+// The real program with `extra` added to this process's environment and its standard error
+// kept in a file. Ends it (if still running) and collects it when the test ends, pass or fail.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& extra) {
+    char pattern[] = "/tmp/kestrova-stderr-XXXXXX";
+    const int fd = mkstemp(pattern);
+    close(fd);
+    stderr_path_ = pattern;
+    std::vector<std::string> env = CurrentEnvironment();
+    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_path_.c_str(), O_WRONLY | O_TRUNC, 0);
+    char* argv[] = {const_cast<char*>("kestrova"), nullptr};
+    if (posix_spawn(&pid_, KESTROVA_BINARY, &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    unlink(stderr_path_.c_str());
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // The program's main window, "" once the program has ended or after `timeout_ms`.
+  std::string WaitForWindow(int timeout_ms) {
+    std::string window;
+    PumpUntil([&] {
+      window = Output("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                      " --name '^Kestrova   \\(V\\. 2024-11-11\\)$' 2>/dev/null");
+      return !window.empty() || HasExited();
+    }, timeout_ms);
+    return window;
+  }
+  bool HasExited() {
+    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    return exited_;
+  }
+  // Waits for the end; the wait status.
+  int Wait() {
+    if (!exited_ && waitpid(pid_, &status_, 0) == pid_) exited_ = true;
+    return status_;
+  }
+  std::string Stderr() const { return ReadBytes(stderr_path_); }
+
+ private:
+  pid_t pid_ = 0;
+  bool exited_ = false;
+  int status_ = 0;
+  std::string stderr_path_;
+};
+
+TEST(KestrovaProgramTest, TheWindowCarriesTheIconAndStartsWithoutItWhenItCannotLoad) {
+  FakeBin fake;
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string icon;  // what xprop says about _NET_WM_ICON
+  } cases[] = {
+      {"the embedded icon", {}, "Icon (32 x 32)"},
+      // Without its loader module the picture cannot be decoded, as with no descriptors left.
+      {"no loader", {"GDK_PIXBUF_MODULE_FILE=/nonexistent"}, "not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> environment = c.environment;
+    environment.push_back("G_DEBUG=fatal-criticals");  // a CRITICAL ends the program
+    Program program(environment);
+    ASSERT_GT(program.Pid(), 0);
+    const std::string window = program.WaitForWindow(20000);
+    ASSERT_FALSE(window.empty()) << "the window appeared; stderr:\n" << program.Stderr();
+    EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON | head -c 200").find(c.icon),
+              std::string::npos);
+    SendDeleteWindow(std::stoul(window));
+    const int status = program.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(program.Stderr().find("CRITICAL"), std::string::npos) << program.Stderr();
+  }
 }
 
 }  // namespace
