@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/gtk_test_util.h"
+#include "tests/tooltip_watch.h"
 #include "toolkit/application.h"
 #include "toolkit/tooltips.h"
 #include "ui/texts.h"
@@ -313,6 +314,78 @@ TEST_F(FormKestrovaTest, PanelTextIsArialAtThirteenPixels) {
   const PangoFontDescription* bar_font =
       gtk_widget_get_style(form_->StatusBar.Widget())->font_desc;
   EXPECT_STRNE(pango_font_description_get_family(bar_font), "Arial") << "system font";
+}
+
+}  // namespace
+
+namespace {
+
+// The middle of `widget` on the screen.
+GdkPoint CentreOnScreen(GtkWidget* widget) {
+  GdkPoint at = PositionIn(widget, gtk_widget_get_toplevel(widget));
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &x, &y);
+  GtkAllocation area;
+  gtk_widget_get_allocation(widget, &area);
+  return GdkPoint{x + at.x + area.width / 2, y + at.y + area.height / 2};
+}
+
+void MovePointer(GdkPoint to) {
+  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), to.x, to.y);
+}
+
+// Bounds of a hint's show delay, from the pointer's last motion (as this process handled it) to
+// the tooltip window's map. GTK's timer cannot fire early; after it fires this process has to be
+// scheduled, ask for the hint, lay out and map the window, for which 400 ms is generous on a
+// loaded machine. A delay that starts over once, or a hint that waits for the next timer, takes
+// 1000 ms and fails.
+constexpr long kShowAtLeastMs = 500;
+constexpr long kShowAtMostMs = 500 + 400;
+
+TEST_F(FormKestrovaTest, GlidingFromHintToHintShowsEachHintAfterTheRestDelay) {
+  ConfigureTooltips();  // what TApplication::Initialize does in the program
+  Show();
+  struct Stop {
+    TControl* control;
+    const char* hint;
+    int glide_ms;  // how long the pointer takes from the previous control to this one
+  } stops[] = {
+      {&form_->ButtonList, "Befehl zeigt installierte snap-Pakete an.", 0},
+      {&form_->ButtonChanges, "Befehl zeigt Liste der Systemänderungen an.", 60},
+      {&form_->EditInstall, "Befehl installiert snap-Paket (Paketname editieren!).", 300},
+      {&form_->EditRemove, "Befehl entfernt snap-Paket. (Paketname editieren).", 60},
+      // Slower than GTK's browse mode lasts once the previous hint is gone.
+      {&form_->ButtonRefresh, "Befehl aktualisiert snap-Pakete.", 900},
+      {&form_->EditFind,
+       "Befehl sucht snap-Paket (Weglassen des Paketnamens zeigt Auswahl von Paketen an).", 60},
+      {&form_->ButtonPlatz, "Befehl zeigt snap-Verzeichnisse mit Platzbedarf an.", 600},
+      {&form_->ButtonPlatzGesamt, "Befehl zeigt gesamten Platzbedarf an.", 60},
+  };
+  // Start from the panel's background, where no hint is.
+  GdkPoint from = CentreOnScreen(form_->PanelComputer.Widget());
+  from.x += 10;
+  MovePointer(from);
+  Pump(100);
+  TooltipWatch watch;
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(gtk_widget_get_name(stop.control->Widget()));
+    const GdkPoint to = CentreOnScreen(stop.control->Widget());
+    const size_t before = watch.ShownSoFar().size();
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+      MovePointer({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+      Pump(stop.glide_ms / kSteps);
+    }
+    from = to;
+    // Ends once this control's hint is up (or a wrong one is): the next glide starts from there.
+    ASSERT_TRUE(PumpUntil([&] { return watch.ShownSoFar().size() > before && watch.Up(); }, 3000))
+        << "no hint came up";
+    const TooltipWatch::Shown& shown = watch.ShownSoFar().back();
+    EXPECT_EQ(shown.text, stop.hint);
+    const long delay = MsBetween(shown.moved, shown.mapped);
+    EXPECT_GE(delay, kShowAtLeastMs);
+    EXPECT_LE(delay, kShowAtMostMs);
+  }
 }
 
 }  // namespace
