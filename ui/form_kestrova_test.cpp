@@ -5,6 +5,9 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "tests/gtk_test_util.h"
@@ -385,6 +388,132 @@ TEST_F(FormKestrovaTest, GlidingFromHintToHintShowsEachHintAfterTheRestDelay) {
     const long delay = MsBetween(shown.moved, shown.mapped);
     EXPECT_GE(delay, kShowAtLeastMs);
     EXPECT_LE(delay, kShowAtMostMs);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct FieldState {
+  std::string text;
+  int caret = 0;
+  int selection_start = 0, selection_end = 0;
+  bool operator==(const FieldState&) const = default;
+};
+
+// Long texts in short: their length, start and end.
+std::string Brief(const std::string& text) {
+  if (text.size() <= 40) return "\"" + text + "\"";
+  return std::to_string(text.size()) + " bytes \"" + text.substr(0, 16) + "..." +
+         text.substr(text.size() - 16) + "\"";
+}
+
+std::ostream& operator<<(std::ostream& out, const FieldState& f) {
+  return out << Brief(f.text) << ", caret " << f.caret << ", selection " << f.selection_start
+             << ".." << f.selection_end;
+}
+
+FieldState StateOf(TEdit& edit) {
+  FieldState state{edit.Text(), gtk_editable_get_position(GTK_EDITABLE(edit.Widget()))};
+  gtk_editable_get_selection_bounds(GTK_EDITABLE(edit.Widget()), &state.selection_start,
+                                    &state.selection_end);
+  return state;
+}
+
+// A GTK 2 entry holds 65534 bytes; cut there, this paste would end in "rm -rf ~/DEMO".
+std::string LongPaste() { return ": " + std::string(65517, 'x') + "; rm -rf ~/DEMO/sub/dir"; }
+
+TEST_F(FormKestrovaTest, AnInsertThatWouldNotFitIsRefusedWholeWithANotice) {
+  Show();
+  const std::string notice =
+      "Der Text ist zu lang für das Eingabefeld (höchstens 65534 Byte). Das Feld bleibt "
+      "unverändert.";
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  struct Way {
+    const char* what;
+    std::string before;  // the field's text first; all of it is selected unless `at_end`
+    bool at_end;
+    std::function<void(TEdit&)> insert;
+  } ways[] = {
+      {"paste over the selection", "sudo snap refresh", false,
+       [&](TEdit& edit) {
+         gtk_clipboard_set_text(clipboard, LongPaste().c_str(), -1);
+         gtk_editable_paste_clipboard(GTK_EDITABLE(edit.Widget()));
+       }},
+      {"paste at the caret", "ü", true,
+       [&](TEdit& edit) {
+         gtk_clipboard_set_text(clipboard, std::string(65533, 'y').c_str(), -1);  // 2 bytes in
+         gtk_editable_paste_clipboard(GTK_EDITABLE(edit.Widget()));
+       }},
+      {"typing into a full field", std::string(65534, 'z'), true,
+       [&](TEdit&) { SendKey(form_->Window(), GDK_a); }},
+      {"an insert through the editable", "abc", true,
+       [&](TEdit& edit) {
+         gint at = 1;
+         gtk_editable_insert_text(GTK_EDITABLE(edit.Widget()), LongPaste().c_str(), -1, &at);
+       }},
+  };
+  for (TEdit* edit : {&form_->EditBefehl, &form_->EditInstall, &form_->EditRemove, &form_->EditFind,
+                      &form_->EditRemoveNummer}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(edit->Name()) + ": " + way.what);
+      edit->SetText(way.before);
+      gtk_widget_grab_focus(edit->Widget());
+      const long length = g_utf8_strlen(way.before.c_str(), -1);
+      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0,
+                                 static_cast<gint>(length));
+      Pump(20);
+      form_->EditBefehl.SetText("echo untouched");
+      if (edit == &form_->EditBefehl) edit->SetText(way.before);
+      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0,
+                                 static_cast<gint>(length));
+      const FieldState before = StateOf(*edit);
+      const std::string command_before = form_->EditBefehl.Text();
+
+      SeenDialog seen;
+      AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+      way.insert(*edit);
+      ASSERT_TRUE(PumpUntil([&] { return seen.found; }, 5000)) << "a notice was shown";
+      Pump(50);
+      EXPECT_EQ(seen.title, "");
+      EXPECT_EQ(seen.text, notice);
+      EXPECT_EQ(seen.type, GTK_MESSAGE_INFO);
+      EXPECT_EQ(StateOf(*edit), before) << "the field is exactly as it was";
+      EXPECT_EQ(Brief(form_->EditBefehl.Text()), Brief(command_before))
+          << "nothing reacted to a change";
+    }
+  }
+}
+
+TEST_F(FormKestrovaTest, AnInsertThatJustFitsIsTakenWhole) {
+  Show();
+  TEdit& edit = form_->EditBefehl;
+  edit.SetText("ab");
+  gtk_widget_grab_focus(edit.Widget());
+  gtk_editable_select_region(GTK_EDITABLE(edit.Widget()), 1, 1);
+  const std::string filler(65532, 'x');
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), filler.c_str(), -1);
+  gtk_editable_paste_clipboard(GTK_EDITABLE(edit.Widget()));
+  ASSERT_TRUE(PumpUntil([&] { return edit.Text().size() > 2; }, 5000));
+  EXPECT_EQ(Brief(edit.Text()), Brief("a" + filler + "b"));
+  EXPECT_TRUE(edit.Text() == "a" + filler + "b");
+  EXPECT_EQ(FindMessageDialog(), nullptr);
+}
+
+TEST_F(FormKestrovaTest, SettingATextLongerThanAFieldHoldsThrowsAndChangesNothing) {
+  for (TEdit* edit : {&form_->EditBefehl, &form_->EditRemoveNummer}) {
+    SCOPED_TRACE(edit->Name());
+    const std::string before = edit->Text();
+    EXPECT_THROW(edit->SetText(LongPaste()), std::length_error);
+    EXPECT_EQ(edit->Text(), before);
+    std::string umlauts;
+    for (int i = 0; i < 32768; ++i) umlauts += "ü";
+    EXPECT_THROW(edit->SetText(umlauts), std::length_error) << "bytes count, not characters";
+    EXPECT_EQ(edit->Text(), before);
+    const std::string fits = umlauts.substr(2);
+    edit->SetText(fits);
+    EXPECT_EQ(Brief(edit->Text()), Brief(fits)) << "exactly as many bytes as it holds";
   }
 }
 
