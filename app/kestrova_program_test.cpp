@@ -95,7 +95,6 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
   kill(second, SIGKILL);
 }
 
-
 // The real program with `extra` added to this process's environment and its standard error
 // kept in a file. Ends it (if still running) and collects it when the test ends, pass or fail.
 class Program {
@@ -137,11 +136,14 @@ class Program {
   // The program's main window, "" once the program has ended or after `timeout_ms`.
   std::string WaitForWindow(int timeout_ms, const std::string& display = "") {
     std::string window;
-    PumpUntil([&] {
-      window = Output((display.empty() ? "" : "DISPLAY=" + display + " ") + "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                      " --name '^Kestrova   \\(V\\. 2024-11-11\\)$' 2>/dev/null");
-      return !window.empty() || HasExited();
-    }, timeout_ms);
+    PumpUntil(
+        [&] {
+          window = Output((display.empty() ? "" : "DISPLAY=" + display + " ") +
+                          "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                          " --name '^Kestrova   \\(V\\. 2024-11-11\\)$' 2>/dev/null");
+          return !window.empty() || HasExited();
+        },
+        timeout_ms);
     return window;
   }
   bool HasExited() {
@@ -198,8 +200,9 @@ class PrivateDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    server_ = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-noreset",
-                     "-nolisten", "tcp"}, {});
+    server_ = Spawn(
+        {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"},
+        {});
     close(fds[1]);
     std::string number;
     char c = 0;
@@ -226,7 +229,9 @@ class PrivateDisplay {
 
   const std::string& Name() const { return name_; }
   ::Display* X() const { return display_; }
-  bool HasManager() const { return manager_ > 0 && !RootProperty("_NET_SUPPORTING_WM_CHECK").empty(); }
+  bool HasManager() const {
+    return manager_ > 0 && !RootProperty("_NET_SUPPORTING_WM_CHECK").empty();
+  }
 
   // A 32-bit property of `window` (the root by default), empty when it is not set.
   std::vector<long> RootProperty(const char* name, Window window = 0) const {
@@ -236,8 +241,8 @@ class PrivateDisplay {
     unsigned long count = 0, rest = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display_, window != 0 ? window : DefaultRootWindow(display_),
-                           XInternAtom(display_, name, False), 0, 64, False, AnyPropertyType,
-                           &type, &format, &count, &rest, &data) == Success &&
+                           XInternAtom(display_, name, False), 0, 64, False, AnyPropertyType, &type,
+                           &format, &count, &rest, &data) == Success &&
         format == 32) {
       const long* longs = reinterpret_cast<const long*>(data);
       values.assign(longs, longs + count);

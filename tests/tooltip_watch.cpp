@@ -26,8 +26,8 @@ TooltipWatch::TooltipWatch() {
   // GTK starts its show delay while it handles the motion, so the time is taken just before.
   gdk_event_handler_set(OnEvent, this, nullptr);
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
-  map_hook_ = g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnMap, this,
-                                         nullptr);
+  map_hook_ =
+      g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnMap, this, nullptr);
   unmap_hook_ = g_signal_add_emission_hook(g_signal_lookup("unmap", GTK_TYPE_WIDGET), 0, OnUnmap,
                                            this, nullptr);
 }
@@ -51,19 +51,21 @@ void TooltipWatch::OnEvent(GdkEvent* event, gpointer self) {
 gboolean TooltipWatch::OnMap(GSignalInvocationHint*, guint, const GValue* params, gpointer self) {
   if (IsTooltipWindow(params)) {
     auto* watch = static_cast<TooltipWatch*>(self);
-    watch->shown_.push_back(
-        {VisibleLabel(GTK_WIDGET(g_value_get_object(&params[0]))), watch->moved_, Clock::now(), {}});
+    watch->shown_.push_back({VisibleLabel(GTK_WIDGET(g_value_get_object(&params[0]))),
+                             watch->moved_,
+                             Clock::now(),
+                             {}});
   }
   return TRUE;
 }
 
-gboolean TooltipWatch::OnUnmap(GSignalInvocationHint*, guint, const GValue* params,
-                               gpointer self) {
+gboolean TooltipWatch::OnUnmap(GSignalInvocationHint*, guint, const GValue* params, gpointer self) {
   auto* watch = static_cast<TooltipWatch*>(self);
   if (IsTooltipWindow(params) && watch->Up()) watch->shown_.back().unmapped = Clock::now();
   return TRUE;
 }
 
 long MsBetween(TooltipWatch::Clock::time_point from, TooltipWatch::Clock::time_point to) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }

@@ -66,8 +66,8 @@ void TForm::OnRealize(GtkWidget* window, gpointer) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(window));
-  event.xclient.message_type = gdk_x11_atom_to_xatom_for_display(
-      gdk_screen_get_display(screen), request);
+  event.xclient.message_type =
+      gdk_x11_atom_to_xatom_for_display(gdk_screen_get_display(screen), request);
   event.xclient.format = 32;
   XSendEvent(display, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -85,8 +85,8 @@ gboolean TForm::OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gp
   guchar* data = nullptr;
   // Left, right, top, bottom; 32-bit CARDINALs come back as C longs.
   if (gdk_property_get(gtk_widget_get_window(window), event->atom,
-                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type,
-                       &format, &length, &data) &&
+                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
+                       &length, &data) &&
       format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
     const long* values = reinterpret_cast<const long*>(data);
     form->frame_ = {static_cast<int>(values[0]), static_cast<int>(values[1]),

@@ -29,8 +29,8 @@ class SavedRootProperty {
         atom_(XInternAtom(display_, name, False)) {
     unsigned long rest = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display_, root_, atom_, 0, 1 << 20, False, AnyPropertyType, &type_,
-                       &format_, &count_, &rest, &data);
+    XGetWindowProperty(display_, root_, atom_, 0, 1 << 20, False, AnyPropertyType, &type_, &format_,
+                       &count_, &rest, &data);
     if (data != nullptr) {
       // Format 32 comes as C longs, and goes back the same way.
       const size_t unit = format_ == 32 ? sizeof(long) : static_cast<size_t>(format_ / 8);
