@@ -17,6 +17,8 @@ bool TApplication::Initialize(int* argc, char*** argv) {
 
 void TApplication::SetIcon(GdkPixbuf* icon) { gtk_window_set_default_icon(icon); }
 
+// Out of line, where TForm is complete.
+TApplication::TApplication() = default;
 TApplication::~TApplication() { DestroyForms(); }
 
 void TApplication::DestroyForms() {
