@@ -9,7 +9,9 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
 #include "tests/tooltip_watch.h"
 #include "toolkit/application.h"
@@ -213,30 +215,65 @@ TEST_F(FormKestrovaTest, ResizingMovesNothingButTheStatusBar) {
   }
 }
 
+std::string FocusedName(GtkWindow* window) {
+  GtkWidget* focus = gtk_window_get_focus(window);
+  if (focus == nullptr) return "(none)";
+  // The instructions' text view sits inside its frame.
+  if (GTK_IS_TEXT_VIEW(focus)) focus = gtk_widget_get_parent(focus);
+  return gtk_widget_get_name(focus);
+}
+
+// Tab through `forward` from its first entry, then Shift+Tab all the way back and once more.
+void ExpectTabOrder(GtkWindow* window, const std::vector<std::string>& forward,
+                    const std::string& before_first) {
+  for (size_t i = 1; i < forward.size(); ++i) {
+    SendKey(window, GDK_Tab);
+    EXPECT_EQ(FocusedName(window), forward[i]) << "after Tab " << i;
+  }
+  for (size_t i = forward.size() - 1; i > 0; --i) {
+    SendKey(window, GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
+    EXPECT_EQ(FocusedName(window), forward[i - 1]) << "after Shift+Tab from " << forward[i];
+  }
+  SendKey(window, GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
+  EXPECT_EQ(FocusedName(window), before_first) << "Shift+Tab wraps backwards";
+}
+
 TEST_F(FormKestrovaTest, TabVisitsTheControlsInOrderAndWraps) {
   Show();
-  const char* forward[] = {"BitBtnStart", "EditBefehl",  "EditRemove",        "MemoAnleitung",
-                           "EditFind",    "EditInstall", "ButtonList",        "ButtonChanges",
-                           "ButtonPlatz", "ButtonRefresh", "ButtonPlatzGesamt", "ButtonLoeschen",
-                           "EditRemoveNummer", "ButtonInternet", "BitBtnStart"};
-  auto focused_name = [&]() -> std::string {
-    GtkWidget* focus = FocusWidget();
-    if (focus == nullptr) return "(none)";
-    // The instructions' text view sits inside its frame.
-    if (GTK_IS_TEXT_VIEW(focus)) focus = gtk_widget_get_parent(focus);
-    return gtk_widget_get_name(focus);
-  };
-  EXPECT_EQ(focused_name(), "BitBtnStart") << "focus when the window first becomes active";
-  for (size_t i = 1; i < std::size(forward); ++i) {
-    SendKey(form_->Window(), GDK_Tab);
-    EXPECT_EQ(focused_name(), forward[i]) << "after Tab " << i;
-  }
-  for (size_t i = std::size(forward) - 1; i > 0; --i) {
-    SendKey(form_->Window(), GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
-    EXPECT_EQ(focused_name(), forward[i - 1]) << "after Shift+Tab from " << forward[i];
-  }
-  SendKey(form_->Window(), GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
-  EXPECT_EQ(focused_name(), "ButtonInternet") << "Shift+Tab wraps backwards";
+  EXPECT_EQ(FocusedName(form_->Window()), "BitBtnStart")
+      << "focus when the window first becomes active";
+  ExpectTabOrder(
+      form_->Window(),
+      {"BitBtnStart", "EditBefehl", "EditRemove", "MemoAnleitung", "EditFind", "EditInstall",
+       "ButtonList", "ButtonChanges", "ButtonPlatz", "ButtonRefresh", "ButtonPlatzGesamt",
+       "ButtonLoeschen", "EditRemoveNummer", "ButtonInternet", "BitBtnStart"},
+      "ButtonInternet");
+}
+
+TEST_F(FormKestrovaTest, WhileATerminalRunsTabSkipsStartAndVisitsAbort) {
+  FakeBin fake;
+  fake.AddTerminal("xterm", "stay");
+  Show();
+  gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+  // The terminal ends with the test, pass or fail.
+  struct EndTerminal {
+    TProcess& process;
+    ~EndTerminal() {
+      if (process.Running()) process.Deactivate();
+    }
+  } end_terminal{form_->Process};
+  ASSERT_TRUE(PumpUntil([&] { return fake.Started("xterm"); }));
+  ASSERT_FALSE(form_->BitBtnStart.Enabled());
+  ASSERT_TRUE(form_->ButtonAbbruch.Enabled());
+  EXPECT_EQ(FocusedName(form_->Window()), "(none)") << "Start disabled itself";
+  SendKey(form_->Window(), GDK_Tab);
+  EXPECT_EQ(FocusedName(form_->Window()), "EditBefehl") << "the first enabled control";
+  ExpectTabOrder(
+      form_->Window(),
+      {"EditBefehl", "EditRemove", "ButtonAbbruch", "MemoAnleitung", "EditFind", "EditInstall",
+       "ButtonList", "ButtonChanges", "ButtonPlatz", "ButtonRefresh", "ButtonPlatzGesamt",
+       "ButtonLoeschen", "EditRemoveNummer", "ButtonInternet", "EditBefehl"},
+      "ButtonInternet");
 }
 
 TEST_F(FormKestrovaTest, EnteringAnEditSelectsItsWholeText) {
