@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,225 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(IsAlive(second)) << "closing the window leaves the terminal running";
   kill(second, SIGKILL);
+}
+
+// The real program with `extra` added to this process's environment and its standard error
+// kept in a file. Ends it (if still running) and collects it when the test ends, pass or fail.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& extra) {
+    char pattern[] = "/tmp/kestrova-stderr-XXXXXX";
+    const int fd = mkstemp(pattern);
+    close(fd);
+    stderr_path_ = pattern;
+    std::vector<std::string> env;
+    for (const std::string& e : CurrentEnvironment()) {
+      const std::string name = e.substr(0, e.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& x : extra) replaced |= x.rfind(name, 0) == 0;
+      if (!replaced) env.push_back(e);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_path_.c_str(), O_WRONLY | O_TRUNC, 0);
+    char* argv[] = {const_cast<char*>("kestrova"), nullptr};
+    if (posix_spawn(&pid_, KESTROVA_BINARY, &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    unlink(stderr_path_.c_str());
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // The program's main window, "" once the program has ended or after `timeout_ms`.
+  std::string WaitForWindow(int timeout_ms, const std::string& display = "") {
+    std::string window;
+    PumpUntil(
+        [&] {
+          window = Output((display.empty() ? "" : "DISPLAY=" + display + " ") +
+                          "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                          " --name '^Kestrova   \\(V\\. 2024-11-11\\)$' 2>/dev/null");
+          return !window.empty() || HasExited();
+        },
+        timeout_ms);
+    return window;
+  }
+  bool HasExited() {
+    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    return exited_;
+  }
+  std::string Stderr() const { return ReadBytes(stderr_path_); }
+
+ private:
+  pid_t pid_ = 0;
+  bool exited_ = false;
+  int status_ = 0;
+  std::string stderr_path_;
+};
+
+TEST(KestrovaProgramTest, TheWindowCarriesTheIconAndStartsWithoutItWhenItCannotLoad) {
+  FakeBin fake;
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string icon;  // what xprop says about _NET_WM_ICON
+  } cases[] = {
+      {"the embedded icon", {}, "Icon (32 x 32)"},
+      // Without its loader module the picture cannot be decoded, as with no descriptors left.
+      {"no loader", {"GDK_PIXBUF_MODULE_FILE=/nonexistent"}, "not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> environment = c.environment;
+    environment.push_back("G_DEBUG=fatal-criticals");  // a CRITICAL ends the program
+    Program program(environment);
+    ASSERT_GT(program.Pid(), 0);
+    const std::string window = program.WaitForWindow(20000);
+    ASSERT_FALSE(window.empty()) << "the window appeared; stderr:\n" << program.Stderr();
+    EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON | head -c 200").find(c.icon),
+              std::string::npos);
+    // A CRITICAL before this point would have ended it; it runs on without the icon.
+    EXPECT_FALSE(program.HasExited());
+    EXPECT_EQ(program.Stderr().find("CRITICAL"), std::string::npos) << program.Stderr();
+  }
+}
+
+// An X server of the test's own, with openbox on it if asked: a window manager there changes
+// nothing for the other tests. Both end with the test.
+class PrivateDisplay {
+ public:
+  explicit PrivateDisplay(bool window_manager) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    server_ = Spawn(
+        {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"},
+        {});
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (display_ == nullptr || !window_manager) return;
+    manager_ = Spawn({"openbox"}, {"DISPLAY=" + name_});
+    // It is ready once it names itself on the root window.
+    PumpUntil([&] { return !RootProperty("_NET_SUPPORTING_WM_CHECK").empty(); }, 10000);
+  }
+  ~PrivateDisplay() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    for (pid_t pid : {manager_, server_}) {
+      if (pid <= 0) continue;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  const std::string& Name() const { return name_; }
+  ::Display* X() const { return display_; }
+  bool HasManager() const {
+    return manager_ > 0 && !RootProperty("_NET_SUPPORTING_WM_CHECK").empty();
+  }
+
+  // A 32-bit property of `window` (the root by default), empty when it is not set.
+  std::vector<long> RootProperty(const char* name, Window window = 0) const {
+    std::vector<long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, rest = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window != 0 ? window : DefaultRootWindow(display_),
+                           XInternAtom(display_, name, False), 0, 64, False, AnyPropertyType, &type,
+                           &format, &count, &rest, &data) == Success &&
+        format == 32) {
+      const long* longs = reinterpret_cast<const long*>(data);
+      values.assign(longs, longs + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+  }
+
+ private:
+  static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra) {
+    std::vector<std::string> env = CurrentEnvironment();
+    env.insert(env.begin(), extra.begin(), extra.end());  // the first of a name counts
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  pid_t server_ = 0;
+  pid_t manager_ = 0;
+  std::string name_;
+  ::Display* display_ = nullptr;
+};
+
+TEST(KestrovaProgramTest, TheWindowsFrameIsCentredOnTheWorkAreaWithAndWithoutAWindowManager) {
+  FakeBin fake;
+  for (bool window_manager : {false, true}) {
+    SCOPED_TRACE(window_manager ? "openbox" : "no window manager");
+    PrivateDisplay display(window_manager);
+    ASSERT_NE(display.X(), nullptr);
+    ASSERT_EQ(display.HasManager(), window_manager);
+    Program program({"DISPLAY=" + display.Name()});
+    const std::string window_id = program.WaitForWindow(20000, display.Name());
+    ASSERT_FALSE(window_id.empty()) << program.Stderr();
+    const Window window = std::stoul(window_id);
+
+    // A work area of the whole screen when no window manager publishes one.
+    std::vector<long> area = display.RootProperty("_NET_WORKAREA");
+    if (area.size() < 4) area = {0, 0, 1280, 1024};
+    struct Frame {
+      long x = 0, y = 0, width = 0, height = 0;
+    } frame, centred;
+    // Until the window manager has framed the window and it is placed for the frame.
+    auto measure = [&] {
+      XSync(display.X(), False);
+      std::vector<long> extents = display.RootProperty("_NET_FRAME_EXTENTS", window);
+      if (extents.size() < 4) extents = {0, 0, 0, 0};  // no frame: the client is all there is
+      int x = 0, y = 0;
+      Window child = 0;
+      XTranslateCoordinates(display.X(), window, DefaultRootWindow(display.X()), 0, 0, &x, &y,
+                            &child);
+      XWindowAttributes attributes{};
+      XGetWindowAttributes(display.X(), window, &attributes);
+      frame = {x - extents[0], y - extents[2], attributes.width + extents[0] + extents[1],
+               attributes.height + extents[2] + extents[3]};
+      centred = {area[0] + (area[2] - frame.width) / 2, area[1] + (area[3] - frame.height) / 2,
+                 frame.width, frame.height};
+      return frame.x == centred.x && frame.y == centred.y &&
+             (!window_manager || frame.height > 458);
+    };
+    EXPECT_TRUE(PumpUntil(measure, 10000))
+        << "frame at " << frame.x << "," << frame.y << " size " << frame.width << "x"
+        << frame.height << ", centred would be " << centred.x << "," << centred.y;
+    EXPECT_EQ(frame.width == 894 && frame.height == 458, !window_manager)
+        << "the client area is the whole window only without a window manager";
+  }
 }
 
 }  // namespace

@@ -13,9 +13,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrova: cannot open the X display\n");
     return 1;
   }
-  GdkPixbuf* icon = NewIcon();
-  application.SetIcon(icon);
-  g_object_unref(icon);
+  // The picture needs a loader module; when that cannot be opened (no descriptors left, say),
+  // the program carries on without an icon.
+  if (GdkPixbuf* icon = NewIcon()) {
+    application.SetIcon(icon);
+    g_object_unref(icon);
+  }
   FormKestrova = application.CreateForm<TFormKestrova>();
   application.Run();
 }

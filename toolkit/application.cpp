@@ -17,25 +17,34 @@ bool TApplication::Initialize(int* argc, char*** argv) {
 
 void TApplication::SetIcon(GdkPixbuf* icon) { gtk_window_set_default_icon(icon); }
 
-void TApplication::AdoptMainForm(std::unique_ptr<TForm> form) {
+// Out of line, where TForm is complete.
+TApplication::TApplication() = default;
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::DestroyForms() {
+  // Later forms first: the main form may be what they belong to.
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
   TForm* raw = form.get();
-  if (!main_form_) main_form_ = std::move(form);
+  forms_.push_back(std::move(form));
   raw->PlaceOnScreen();
   Invoke([raw] { raw->DoCreate(); });
 }
 
 void TApplication::Run() {
-  if (main_form_) {
-    main_form_->Show();
+  if (TForm* main = MainForm()) {
+    main->Show();
     gtk_main();
   }
   Terminate();
 }
 
 void TApplication::Terminate() {
-  // Destroying the form destroys its controls and the window; the X connection closes with the
+  // Destroying the forms destroys their controls and the window; the X connection closes with the
   // process. exit() runs the destructors of the program-wide script handle and line buffer.
-  main_form_.reset();
+  DestroyForms();
   std::exit(0);
 }
 

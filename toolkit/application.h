@@ -7,14 +7,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TForm;
 
 class TApplication {
  public:
-  TApplication() = default;
+  TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
 
   // Kept for the error box alone: it is not handed to the toolkit.
   void SetTitle(const std::string& title) { title_ = title; }
@@ -25,16 +27,17 @@ class TApplication {
   // The icon of every window of the program.
   void SetIcon(GdkPixbuf* icon);
 
-  // Builds a form, places it and runs its creation handler through the trampoline; the first
-  // form made becomes the main form, owned by the application. Not yet on screen.
+  // Builds a form, places it and runs its creation handler through the trampoline. The
+  // application owns every form it made until it shuts down; the first is the main form. Not yet
+  // on screen.
   template <typename Form>
   Form* CreateForm() {
     auto form = std::make_unique<Form>(*this);
     Form* raw = form.get();
-    AdoptMainForm(std::move(form));
+    Adopt(std::move(form));
     return raw;
   }
-  TForm* MainForm() const { return main_form_.get(); }
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
   // Shows the main form and runs the event loop until it is closed; then shuts down.
   [[noreturn]] void Run();
@@ -48,10 +51,11 @@ class TApplication {
   void Invoke(const std::function<void()>& handler) noexcept;
 
  private:
-  void AdoptMainForm(std::unique_ptr<TForm> form);
+  void Adopt(std::unique_ptr<TForm> form);
+  void DestroyForms();
   void HandleException(const std::string& message) noexcept;
 
   std::string title_;
-  std::unique_ptr<TForm> main_form_;
+  std::vector<std::unique_ptr<TForm>> forms_;
   bool reporting_ = false;
 };

@@ -56,6 +56,34 @@ TEST(ApplicationTest, OkInTheErrorBoxAbandonsTheHandlerAndCarriesOn) {
   EXPECT_EQ(seen.text, ErrorBoxText(""));
 }
 
+bool IsToplevel(GtkWindow* window) {
+  GList* toplevels = gtk_window_list_toplevels();
+  bool found = g_list_find(toplevels, window) != nullptr;
+  g_list_free(toplevels);
+  return found;
+}
+
+TEST(ApplicationTest, EveryFormMadeLivesUntilTheApplicationEnds) {
+  GtkWindow* first_window = nullptr;
+  GtkWindow* second_window = nullptr;
+  {
+    TApplication application;
+    PlainForm* first = application.CreateForm<PlainForm>();
+    PlainForm* second = application.CreateForm<PlainForm>();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(application.MainForm(), first) << "the first form made is the main form";
+    second->SetCaption("second");
+    first_window = first->Window();
+    second_window = second->Window();
+    EXPECT_TRUE(IsToplevel(second_window)) << "the second form was not destroyed";
+    EXPECT_STREQ(gtk_window_get_title(second_window), "second");
+    ShowAndActivate(second_window);
+    EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(second_window)));
+  }
+  EXPECT_FALSE(IsToplevel(first_window)) << "destroyed with the application";
+  EXPECT_FALSE(IsToplevel(second_window));
+}
+
 // Runs in a child: Abort in the error box raised by the creation handler.
 [[noreturn]] void AbortDuringCreation() {
   TApplication application;

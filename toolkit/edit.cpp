@@ -1,5 +1,18 @@
 #include "toolkit/edit.h"
 
+#include <cstring>
+#include <stdexcept>
+
+#include "toolkit/message_box.h"
+
+namespace {
+
+constexpr char kTooLongNotice[] =
+    "Der Text ist zu lang für das Eingabefeld (höchstens 65534 Byte). Das Feld bleibt "
+    "unverändert.";
+
+}  // namespace
+
 TEdit::TEdit(const char* name) : TControl(gtk_entry_new(), name) {
   gtk_entry_set_has_frame(GTK_ENTRY(Widget()), TRUE);
   g_signal_connect(Widget(), "changed", G_CALLBACK(OnChanged), this);
@@ -7,13 +20,23 @@ TEdit::TEdit(const char* name) : TControl(gtk_entry_new(), name) {
   // Connected before GtkEntry's class handler: that one returns TRUE for button 1, so a handler
   // connected after it never runs.
   g_signal_connect(Widget(), "button-release-event", G_CALLBACK(OnRelease), this);
+  // Before the class handlers, which would insert or delete.
+  g_signal_connect(Widget(), "insert-text", G_CALLBACK(OnInsertText), this);
+  g_signal_connect(Widget(), "delete-text", G_CALLBACK(OnDeleteText), this);
 }
 
 TEdit::~TEdit() {
-  if (pending_change_ != 0) g_source_remove(pending_change_);
+  for (guint source : {pending_change_, pending_forget_, pending_notice_}) {
+    if (source != 0) g_source_remove(source);
+  }
 }
 
 void TEdit::SetText(const std::string& text) {
+  // Cutting it would change what the text says, and a command must run whole or not at all.
+  if (static_cast<long>(text.size()) > kEditMaxBytes) {
+    throw std::length_error("Text too long for an edit field: " + std::to_string(text.size()) +
+                            " bytes, at most " + std::to_string(kEditMaxBytes));
+  }
   setting_text_ = true;
   gtk_entry_set_text(GTK_ENTRY(Widget()), text.c_str());
   setting_text_ = false;
@@ -24,7 +47,7 @@ std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget()))
 
 void TEdit::OnChanged(GtkEditable*, gpointer self) {
   auto* edit = static_cast<TEdit*>(self);
-  if (edit->setting_text_ || edit->pending_change_ != 0) return;
+  if (edit->setting_text_ || edit->restoring_ || edit->pending_change_ != 0) return;
   edit->pending_change_ = g_idle_add(OnIdleChange, edit);
 }
 
@@ -57,4 +80,73 @@ gboolean TEdit::OnRelease(GtkWidget* widget, GdkEventButton* event, gpointer sel
   bool inside = event->x >= 0 && event->y >= 0 && event->x < area.width && event->y < area.height;
   if (inside) edit->Fire(edit->OnClick);
   return FALSE;
+}
+
+void TEdit::OnDeleteText(GtkEditable* editable, gint start, gint end, gpointer self) {
+  auto* edit = static_cast<TEdit*>(self);
+  if (edit->setting_text_) return;
+  gchar* text = gtk_editable_get_chars(editable, start, end);
+  const int caret = gtk_editable_get_position(editable);
+  edit->deletion_ = {start, text, caret, caret == start ? end : start, edit->pending_change_ != 0};
+  g_free(text);
+  edit->has_deletion_ = true;
+  if (edit->pending_forget_ == 0) edit->pending_forget_ = g_idle_add(OnIdleForget, edit);
+}
+
+gboolean TEdit::OnIdleForget(gpointer self) {
+  auto* edit = static_cast<TEdit*>(self);
+  edit->pending_forget_ = 0;
+  edit->has_deletion_ = false;
+  return G_SOURCE_REMOVE;
+}
+
+void TEdit::OnInsertText(GtkEditable* editable, const gchar* text, gint length, gint*,
+                         gpointer self) {
+  auto* edit = static_cast<TEdit*>(self);
+  if (edit->setting_text_) return;
+  const long now =
+      static_cast<long>(gtk_entry_buffer_get_bytes(gtk_entry_get_buffer(GTK_ENTRY(editable))));
+  const long more = length >= 0 ? length : static_cast<long>(strlen(text));
+  if (now + more <= kEditMaxBytes) return;
+  g_signal_stop_emission_by_name(editable, "insert-text");
+  // Undo the deletion that made room for this insert (typing or pasting over a selection).
+  if (edit->has_deletion_) {
+    edit->Restore(edit->deletion_);
+  } else {
+    gint start = 0, end = 0;
+    gtk_editable_get_selection_bounds(editable, &start, &end);
+    edit->refused_caret_ = gtk_editable_get_position(editable);
+    edit->refused_anchor_ = edit->refused_caret_ == start ? end : start;
+  }
+  // Told once GTK is done with the action that inserted, outside its handlers.
+  if (edit->pending_notice_ == 0) edit->pending_notice_ = g_idle_add(OnIdleRefused, edit);
+}
+
+void TEdit::Restore(const Deletion& deletion) {
+  has_deletion_ = false;
+  setting_text_ = true;  // neither checked nor reported: it only puts back what was there
+  gint at = deletion.start;
+  gtk_editable_insert_text(GTK_EDITABLE(Widget()), deletion.text.c_str(),
+                           static_cast<gint>(deletion.text.size()), &at);
+  setting_text_ = false;
+  refused_caret_ = deletion.caret;
+  refused_anchor_ = deletion.anchor;
+  // The text is as it was: the deletion was no change to report, also when GTK tells of it only
+  // at the end of the action.
+  if (!deletion.change_pending && pending_change_ != 0) {
+    g_source_remove(pending_change_);
+    pending_change_ = 0;
+  }
+  restoring_ = !deletion.change_pending;
+}
+
+gboolean TEdit::OnIdleRefused(gpointer self) {
+  auto* edit = static_cast<TEdit*>(self);
+  edit->pending_notice_ = 0;
+  edit->restoring_ = false;
+  edit->Fire([](TControl&) { ShowNotice(kTooLongNotice); });
+  // Only now: the notice takes the primary selection, which clears the edit's selection.
+  gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), edit->refused_anchor_,
+                             edit->refused_caret_);
+  return G_SOURCE_REMOVE;
 }

@@ -1,17 +1,24 @@
-// A framed single-line edit without length limit. Entering it by Tab or by a click selects its
-// whole text, which is no change of text.
+// A framed single-line edit. Entering it by Tab or by a click selects its whole text, which is no
+// change of text.
+//
+// It holds at most kEditMaxBytes bytes of UTF-8 (GTK's entry would silently drop the rest of an
+// insert). A paste, drop or typing that would not fit whole is refused: the edit stays exactly
+// as it was (text, caret and selection) and a plain notice says why.
 #pragma once
 
 #include <string>
 
 #include "toolkit/control.h"
 
+inline constexpr long kEditMaxBytes = 65534;
+
 class TEdit : public TControl {
  public:
   explicit TEdit(const char* name);
   ~TEdit() override;
 
-  // Replaces the text and puts the caret at its start. Not reported as a change.
+  // Replaces the text and puts the caret at its start. Not reported as a change. A text longer
+  // than kEditMaxBytes throws std::length_error and leaves the edit as it was.
   void SetText(const std::string& text) override;
   std::string Text() const override;
 
@@ -26,9 +33,34 @@ class TEdit : public TControl {
   static gboolean OnIdleChange(gpointer self);
   static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  static void OnInsertText(GtkEditable* editable, const gchar* text, gint length, gint*,
+                           gpointer self);
+  static void OnDeleteText(GtkEditable* editable, gint start, gint end, gpointer self);
+  static gboolean OnIdleForget(gpointer self);
+  static gboolean OnIdleRefused(gpointer self);
+
+  // What the user's last deletion removed, for as long as the action that did it runs: a paste
+  // over a selection deletes the selection before it inserts.
+  struct Deletion {
+    int start = 0;
+    std::string text;
+    int caret = 0;
+    int anchor = 0;
+    bool change_pending = false;  // an earlier change was still to be reported
+  };
+  void Restore(const Deletion& deletion);
+  // Where the caret and the other end of the selection were before a refused insert; GTK moves
+  // the caret after an insert, whether it took place or not.
+  int refused_caret_ = 0;
+  int refused_anchor_ = 0;
 
   guint pending_change_ = 0;
+  guint pending_forget_ = 0;
+  guint pending_notice_ = 0;
+  Deletion deletion_;
+  bool has_deletion_ = false;
   bool setting_text_ = false;
+  bool restoring_ = false;  // from a refused insert until its notice
   bool pressed_ = false;
   bool focusing_click_ = false;
 };

@@ -26,7 +26,9 @@ class TForm : public TParent {
   // Packs `widget` below the client area, stretched over the full width.
   void DockBottom(GtkWidget* widget);
 
-  // Centres the window on the primary monitor, inside its work area.
+  // Centres the window's frame on the primary monitor, inside its work area. Until a window
+  // manager has told the frame's size (once, before or just after the window is first shown, and
+  // the window is then placed again) the frame counts as the client area.
   void PlaceOnScreen();
   void Show();
 
@@ -41,6 +43,12 @@ class TForm : public TParent {
  private:
   static void OnActiveChanged(GObject* window, GParamSpec*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
+  static void OnRealize(GtkWidget* window, gpointer);
+  static gboolean OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer self);
+
+  struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+  };
 
   TApplication& application_;
   GtkWidget* window_;
@@ -49,4 +57,6 @@ class TForm : public TParent {
   int client_width_ = 0;
   int client_height_ = 0;
   bool was_active_ = false;
+  FrameExtents frame_;
+  bool frame_known_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include <gdk/gdkx.h>
 
+#include <vector>
+
 #include "tests/gtk_test_util.h"
 #include "toolkit/application.h"
 #include "toolkit/screen.h"
@@ -17,21 +19,55 @@ class SizedForm : public TForm {
   }
 };
 
-// Publishes a work area on the root window, as a window manager would, for one test.
-class WorkArea {
+// Keeps a root window property as it was (value, type and format, or its absence) and puts it
+// back when the test is done: the display may be someone's desktop.
+class SavedRootProperty {
  public:
-  WorkArea(long x, long y, long width, long height) {
-    long values[] = {x, y, width, height};
-    gdk_property_change(gdk_get_default_root_window(), gdk_atom_intern("_NET_WORKAREA", FALSE),
-                        gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
-                        reinterpret_cast<guchar*>(values), 4);
-    gdk_flush();
+  explicit SavedRootProperty(const char* name)
+      : display_(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())),
+        root_(DefaultRootWindow(display_)),
+        atom_(XInternAtom(display_, name, False)) {
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, root_, atom_, 0, 1 << 20, False, AnyPropertyType, &type_, &format_,
+                       &count_, &rest, &data);
+    if (data != nullptr) {
+      // Format 32 comes as C longs, and goes back the same way.
+      const size_t unit = format_ == 32 ? sizeof(long) : static_cast<size_t>(format_ / 8);
+      bytes_.assign(data, data + count_ * unit);
+      XFree(data);
+    }
   }
-  ~WorkArea() {
-    gdk_property_delete(gdk_get_default_root_window(), gdk_atom_intern("_NET_WORKAREA", FALSE));
-    gdk_flush();
+  ~SavedRootProperty() {
+    if (type_ == 0) {
+      XDeleteProperty(display_, root_, atom_);
+    } else {
+      XChangeProperty(display_, root_, atom_, type_, format_, PropModeReplace, bytes_.data(),
+                      static_cast<int>(count_));
+    }
+    XSync(display_, False);
   }
+  SavedRootProperty(const SavedRootProperty&) = delete;
+  SavedRootProperty& operator=(const SavedRootProperty&) = delete;
+
+ private:
+  Display* display_;
+  Window root_;
+  Atom atom_;
+  Atom type_ = 0;  // None: the property was not set
+  int format_ = 0;
+  unsigned long count_ = 0;
+  std::vector<unsigned char> bytes_;
 };
+
+// Publishes a work area on the root window, as a window manager would.
+void SetWorkArea(long x, long y, long width, long height) {
+  long values[] = {x, y, width, height};
+  gdk_property_change(gdk_get_default_root_window(), gdk_atom_intern("_NET_WORKAREA", FALSE),
+                      gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
+                      reinterpret_cast<guchar*>(values), 4);
+  gdk_flush();
+}
 
 GdkPoint ShownAt() {
   TApplication application;
@@ -46,27 +82,67 @@ TEST(FormPlacementTest, CentresOnThePrimaryMonitorInsideTheWorkArea) {
   GdkScreen* screen = gdk_screen_get_default();
   GdkRectangle monitor;
   gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
-  // Without a window manager nobody publishes a work area: the whole monitor counts.
+  SavedRootProperty saved("_NET_WORKAREA");
+  // Without a window manager nobody publishes a work area: the whole monitor counts. (The frame
+  // is the client area then; tests under a window manager run the real program.)
   gdk_property_delete(gdk_get_default_root_window(), gdk_atom_intern("_NET_WORKAREA", FALSE));
   GdkPoint centred = ShownAt();
   EXPECT_EQ(centred.x, monitor.x + (monitor.width - 894) / 2);
   EXPECT_EQ(centred.y, monitor.y + (monitor.height - 458) / 2);
 
   {
-    WorkArea panel_on_top(0, 100, monitor.width, monitor.height - 100);
+    SetWorkArea(0, 100, monitor.width, monitor.height - 100);  // a panel on top
     GdkRectangle area = PrimaryWorkArea(screen);
     EXPECT_EQ(area.y, 100);
     GdkPoint below_panel = ShownAt();
     EXPECT_EQ(below_panel.y, 100 + (monitor.height - 100 - 458) / 2);
   }
   {
-    WorkArea narrow(50, 40, 600, 300);  // smaller than the window: keep its top-left inside
+    SetWorkArea(50, 40, 600, 300);  // smaller than the window: keep its top-left inside
     GdkRectangle area = PrimaryWorkArea(screen);
     EXPECT_EQ(area.x, 50);
     EXPECT_EQ(area.width, 600);
     GdkPoint inside = ShownAt();
     EXPECT_EQ(inside.x, 50);
     EXPECT_EQ(inside.y, 40);
+  }
+}
+
+TEST(FormPlacementTest, PutsTheRootWindowsWorkAreaBackAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<long> before;  // empty: not set
+  } cases[] = {{"not set", {}}, {"a desktop's", {0, 24, 1280, 1000, 0, 24, 1280, 1000}}};
+  GdkAtom atom = gdk_atom_intern("_NET_WORKAREA", FALSE);
+  auto read = [&] {
+    std::vector<long> values;
+    GdkAtom type = GDK_NONE;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    if (gdk_property_get(gdk_get_default_root_window(), atom, GDK_NONE, 0, 1024, FALSE, &type,
+                         &format, &length, &data)) {
+      const long* longs = reinterpret_cast<const long*>(data);
+      values.assign(longs, longs + length / sizeof(long));
+      g_free(data);
+    }
+    return values;
+  };
+  SavedRootProperty outer("_NET_WORKAREA");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gdk_property_delete(gdk_get_default_root_window(), atom);
+    if (!c.before.empty()) {
+      gdk_property_change(gdk_get_default_root_window(), atom, gdk_atom_intern("CARDINAL", FALSE),
+                          32, GDK_PROP_MODE_REPLACE,
+                          reinterpret_cast<const guchar*>(c.before.data()),
+                          static_cast<gint>(c.before.size()));
+    }
+    gdk_flush();
+    {
+      SavedRootProperty saved("_NET_WORKAREA");
+      SetWorkArea(1, 2, 3, 4);
+    }
+    EXPECT_EQ(read(), c.before);
   }
 }
 

@@ -4,7 +4,11 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <functional>
+#include <ostream>
+
 #include "tests/gtk_test_util.h"
+#include "toolkit/application.h"
 
 namespace {
 
@@ -80,6 +84,97 @@ TEST(MessageBoxTest, ErrorBoxOffersAbortAndOkWithOkTheDefault) {
     EXPECT_EQ(seen.default_button, "OK");
     EXPECT_TRUE(seen.modal);
   }
+}
+
+
+// The icon a window shows its window manager: width, height and the first pixel (ARGB), all 0
+// when it has none.
+struct WindowIcon {
+  long width = 0, height = 0, first_pixel = 0;
+  bool operator==(const WindowIcon&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowIcon& icon) {
+  return out << icon.width << "x" << icon.height << " " << std::hex << icon.first_pixel;
+}
+
+WindowIcon IconOf(GtkWidget* window) {
+  WindowIcon icon;
+  GdkAtom type = GDK_NONE;
+  gint format = 0, length = 0;
+  guchar* data = nullptr;
+  if (gdk_property_get(gtk_widget_get_window(window), gdk_atom_intern("_NET_WM_ICON", FALSE),
+                       gdk_atom_intern("CARDINAL", FALSE), 0, 3 * 4, FALSE, &type, &format,
+                       &length, &data) &&
+      length >= static_cast<gint>(3 * sizeof(long))) {
+    const long* values = reinterpret_cast<const long*>(data);
+    icon = {values[0], values[1], values[2] & 0xffffffffL};  // 32 bits in a long
+  }
+  g_free(data);
+  return icon;
+}
+
+// A small window off the screen's centre that is active, as the main window would be.
+class ActiveWindow {
+ public:
+  ActiveWindow() {
+    gtk_window_set_default_size(GTK_WINDOW(window_), 200, 100);
+    gtk_window_move(GTK_WINDOW(window_), 0, 0);
+    ShowAndActivate(GTK_WINDOW(window_));
+  }
+  ~ActiveWindow() { gtk_widget_destroy(window_); }
+  GtkWidget* Widget() const { return window_; }
+
+ private:
+  GtkWidget* window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+};
+
+TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheScreen) {
+  // A plain orange picture stands for the program's icon.
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
+  gdk_pixbuf_fill(picture, 0xff8000ff);
+  TApplication application;
+  application.SetIcon(picture);
+  g_object_unref(picture);
+  const WindowIcon icon{32, 32, 0xffff8000};
+
+  ActiveWindow main_window;
+  EXPECT_EQ(IconOf(main_window.Widget()), icon) << "the window";
+  GdkScreen* screen = gdk_screen_get_default();
+  GdkRectangle monitor;
+  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
+
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+  } cases[] = {
+      {"notice", [] { ShowNotice("Hinweis"); }},
+      {"titled notice", [] { ShowTitledNotice("Hinweis"); }},
+      {"error box", [] { ShowErrorBox("Kestrova", ErrorBoxText("Fehler")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowIcon shown_icon;
+    GtkWindow* parent = nullptr;
+    GdkRectangle at{};
+    AnswerNextDialog(nullptr, [&](GtkWidget* dialog) {
+      shown_icon = IconOf(dialog);
+      parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+      gdk_window_get_origin(gtk_widget_get_window(dialog), &at.x, &at.y);
+      GtkAllocation size;
+      gtk_widget_get_allocation(dialog, &size);
+      at.width = size.width;
+      at.height = size.height;
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    });
+    c.show();
+    EXPECT_EQ(shown_icon, icon);
+    EXPECT_EQ(parent, GTK_WINDOW(main_window.Widget()));
+    // GTK rounds the centre either way.
+    EXPECT_NEAR(at.x, monitor.x + (monitor.width - at.width) / 2, 1);
+    EXPECT_NEAR(at.y, monitor.y + (monitor.height - at.height) / 2, 1);
+  }
+  gtk_window_set_default_icon_list(nullptr);
 }
 
 }  // namespace

@@ -82,8 +82,13 @@ gboolean OnLeave(GtkWidget* widget, GdkEventCrossing*, gpointer) {
 
 void ConfigureTooltips() {
   GtkSettings* settings = gtk_settings_get_default();
+  // Browse mode (the pointer came from another tooltip) then shows with the same delay. GTK ends
+  // browse mode on a timer started when a tooltip hides, and ending it drops a tooltip whose show
+  // delay is still running: while gliding from one control to the next, any finite time there
+  // loses the hints of a slower glide. So browse mode never times out.
   g_object_set(settings, "gtk-enable-tooltips", TRUE, "gtk-tooltip-timeout", kHintShowDelayMs,
-               "gtk-tooltip-browse-timeout", kHintShowDelayMs, nullptr);
+               "gtk-tooltip-browse-timeout", kHintShowDelayMs, "gtk-tooltip-browse-mode-timeout",
+               G_MAXINT, nullptr);
   static bool hooked = false;  // emission hooks are per signal, not per settings object
   if (hooked) return;
   hooked = true;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <string>
+#include <vector>
 
 #include "tests/gtk_test_util.h"
+#include "tests/tooltip_watch.h"
 
 namespace {
 
@@ -14,72 +16,98 @@ TEST(TooltipsTest, HideDelayGrowsWithTheCharactersOfTheHint) {
   EXPECT_EQ(HintHideDelayMs("Systemänderungen"), 2500 + 200 * 16) << "characters, not bytes";
 }
 
-std::string VisibleLabel(GtkWidget* widget) {
-  if (GTK_IS_LABEL(widget)) {
-    return gtk_widget_get_visible(widget) ? gtk_label_get_text(GTK_LABEL(widget)) : "";
+// Two buttons side by side, each with its hint, on screen.
+class HintWindow {
+ public:
+  HintWindow(const char* left_hint, const char* right_hint) {
+    ConfigureTooltips();
+    GtkWidget* box = gtk_hbox_new(TRUE, 40);
+    left_ = gtk_button_new_with_label("left");
+    right_ = gtk_button_new_with_label("right");
+    gtk_box_pack_start(GTK_BOX(box), left_, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(box), right_, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window_), box);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 400, 60);
+    gtk_window_move(GTK_WINDOW(window_), 100, 100);
+    InstallHint(left_, left_hint);
+    InstallHint(right_, right_hint);
+    gtk_widget_show_all(window_);
+    ShowAndActivate(GTK_WINDOW(window_));
   }
-  std::string text;
-  if (GTK_IS_CONTAINER(widget)) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* c = children; c != nullptr; c = c->next) text += VisibleLabel(GTK_WIDGET(c->data));
-    g_list_free(children);
-  }
-  return text;
-}
+  ~HintWindow() { gtk_widget_destroy(window_); }
 
-// The text of the tooltip window on screen, "" when none is mapped.
-std::string ShownTooltip() {
-  std::string text;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* it = toplevels; it != nullptr; it = it->next) {
-    GtkWidget* window = GTK_WIDGET(it->data);
-    if (g_strcmp0(gtk_widget_get_name(window), "gtk-tooltip") == 0 &&
-        gtk_widget_get_mapped(window)) {
-      text += VisibleLabel(window);
-    }
-  }
-  g_list_free(toplevels);
-  return text;
-}
+  GtkWidget* Left() const { return left_; }
+  GtkWidget* Right() const { return right_; }
 
-TEST(TooltipsTest, ShowsAfterTheRestDelayAndHidesAfterItsOwnDelay) {
-  ConfigureTooltips();
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* button = gtk_button_new_with_label("hover");
-  gtk_container_add(GTK_CONTAINER(window), button);
-  gtk_window_move(GTK_WINDOW(window), 100, 100);
-  InstallHint(button, "abc");
-  gtk_widget_show_all(window);
-  ShowAndActivate(GTK_WINDOW(window));
+ private:
+  GtkWidget* window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* left_;
+  GtkWidget* right_;
+};
 
-  using Clock = std::chrono::steady_clock;
+void PointAt(GtkWidget* widget) {
   int x = 0, y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(button), &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
   GtkAllocation area;
-  gtk_widget_get_allocation(button, &area);
-  // Off the button first, so that arriving on it is a motion GTK sees.
-  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), 1, 1);
-  Pump(50);
+  gtk_widget_get_allocation(widget, &area);
   gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(),
                            x + area.x + area.width / 2, y + area.y + area.height / 2);
-  auto start = Clock::now();
-  auto since_ms = [&] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  };
+}
 
-  ASSERT_TRUE(PumpUntil([] { return !ShownTooltip().empty(); }, 3000));
-  long shown_at = since_ms();
-  EXPECT_GE(shown_at, kHintShowDelayMs - 50);
-  EXPECT_EQ(ShownTooltip(), "abc");
+void PointOutside() {
+  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), 1, 1);
+  Pump(50);
+}
 
-  ASSERT_TRUE(PumpUntil([] { return ShownTooltip().empty(); }, 8000));
-  long visible_for = since_ms() - shown_at;
-  EXPECT_GE(visible_for, HintHideDelayMs("abc") - 100);
-  EXPECT_LE(visible_for, HintHideDelayMs("abc") + 1500);
+// The show delay counts from the pointer's last motion as this process handled it, the hide
+// delay from the tooltip window's map, both to a map or unmap seen in this process. Timers never
+// fire early; after one fires, this process still has to be scheduled and to lay out and map or
+// hide the window, for which 400 ms is generous on a loaded machine, and well below what a
+// delay that started over or a wrong delay would add.
+constexpr long kLateByAtMostMs = 400;
+
+TEST(TooltipsTest, ShowsAfterTheRestDelayAndHidesAfterItsOwnDelay) {
+  HintWindow window("abc", "");
+  PointOutside();  // so that arriving on the button is a motion GTK sees
+  TooltipWatch watch;
+  PointAt(window.Left());
+  ASSERT_TRUE(PumpUntil([&] { return watch.Up(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return !watch.Up(); }, 3100 + 3000));
+  ASSERT_EQ(watch.ShownSoFar().size(), 1u);
+  const TooltipWatch::Shown& shown = watch.ShownSoFar()[0];
+  EXPECT_EQ(shown.text, "abc");
+  const long show_delay = MsBetween(shown.moved, shown.mapped);
+  EXPECT_GE(show_delay, 500);
+  EXPECT_LE(show_delay, 500 + kLateByAtMostMs);
+  const long visible_for = MsBetween(shown.mapped, shown.unmapped);
+  // The map is noted a moment after the hide timer started, hence the few milliseconds.
+  EXPECT_GE(visible_for, 2500 + 200 * 3 - 5);
+  EXPECT_LE(visible_for, 2500 + 200 * 3 + kLateByAtMostMs);
 
   Pump(800);
-  EXPECT_EQ(ShownTooltip(), "") << "stays hidden while the pointer rests";
-  gtk_widget_destroy(window);
+  EXPECT_EQ(watch.ShownSoFar().size(), 1u) << "stays hidden while the pointer rests";
+}
+
+TEST(TooltipsTest, AHintThatHidItselfShowsAgainWhenThePointerComesBack) {
+  HintWindow window("a", "b");
+  PointOutside();
+  TooltipWatch watch;
+  auto shown_count_is = [&](size_t n) {
+    return PumpUntil([&] { return watch.ShownSoFar().size() == n && watch.Up(); }, 3000);
+  };
+  // Straight from hint to hint; the right one is left to hide by itself (2700 ms) first.
+  PointAt(window.Left());
+  ASSERT_TRUE(shown_count_is(1));
+  PointAt(window.Right());
+  ASSERT_TRUE(shown_count_is(2));
+  ASSERT_TRUE(PumpUntil([&] { return !watch.Up(); }, 2700 + 3000));
+  PointAt(window.Left());
+  ASSERT_TRUE(shown_count_is(3));
+  PointAt(window.Right());
+  ASSERT_TRUE(shown_count_is(4)) << "the right hint came back";
+  std::vector<std::string> texts;
+  for (const TooltipWatch::Shown& shown : watch.ShownSoFar()) texts.push_back(shown.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "a", "b"}));
 }
 
 }  // namespace

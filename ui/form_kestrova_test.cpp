@@ -5,9 +5,15 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
+#include "tests/tooltip_watch.h"
 #include "toolkit/application.h"
 #include "toolkit/tooltips.h"
 #include "ui/texts.h"
@@ -209,30 +215,65 @@ TEST_F(FormKestrovaTest, ResizingMovesNothingButTheStatusBar) {
   }
 }
 
+std::string FocusedName(GtkWindow* window) {
+  GtkWidget* focus = gtk_window_get_focus(window);
+  if (focus == nullptr) return "(none)";
+  // The instructions' text view sits inside its frame.
+  if (GTK_IS_TEXT_VIEW(focus)) focus = gtk_widget_get_parent(focus);
+  return gtk_widget_get_name(focus);
+}
+
+// Tab through `forward` from its first entry, then Shift+Tab all the way back and once more.
+void ExpectTabOrder(GtkWindow* window, const std::vector<std::string>& forward,
+                    const std::string& before_first) {
+  for (size_t i = 1; i < forward.size(); ++i) {
+    SendKey(window, GDK_Tab);
+    EXPECT_EQ(FocusedName(window), forward[i]) << "after Tab " << i;
+  }
+  for (size_t i = forward.size() - 1; i > 0; --i) {
+    SendKey(window, GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
+    EXPECT_EQ(FocusedName(window), forward[i - 1]) << "after Shift+Tab from " << forward[i];
+  }
+  SendKey(window, GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
+  EXPECT_EQ(FocusedName(window), before_first) << "Shift+Tab wraps backwards";
+}
+
 TEST_F(FormKestrovaTest, TabVisitsTheControlsInOrderAndWraps) {
   Show();
-  const char* forward[] = {"BitBtnStart", "EditBefehl",  "EditRemove",        "MemoAnleitung",
-                           "EditFind",    "EditInstall", "ButtonList",        "ButtonChanges",
-                           "ButtonPlatz", "ButtonRefresh", "ButtonPlatzGesamt", "ButtonLoeschen",
-                           "EditRemoveNummer", "ButtonInternet", "BitBtnStart"};
-  auto focused_name = [&]() -> std::string {
-    GtkWidget* focus = FocusWidget();
-    if (focus == nullptr) return "(none)";
-    // The instructions' text view sits inside its frame.
-    if (GTK_IS_TEXT_VIEW(focus)) focus = gtk_widget_get_parent(focus);
-    return gtk_widget_get_name(focus);
-  };
-  EXPECT_EQ(focused_name(), "BitBtnStart") << "focus when the window first becomes active";
-  for (size_t i = 1; i < std::size(forward); ++i) {
-    SendKey(form_->Window(), GDK_Tab);
-    EXPECT_EQ(focused_name(), forward[i]) << "after Tab " << i;
-  }
-  for (size_t i = std::size(forward) - 1; i > 0; --i) {
-    SendKey(form_->Window(), GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
-    EXPECT_EQ(focused_name(), forward[i - 1]) << "after Shift+Tab from " << forward[i];
-  }
-  SendKey(form_->Window(), GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
-  EXPECT_EQ(focused_name(), "ButtonInternet") << "Shift+Tab wraps backwards";
+  EXPECT_EQ(FocusedName(form_->Window()), "BitBtnStart")
+      << "focus when the window first becomes active";
+  ExpectTabOrder(
+      form_->Window(),
+      {"BitBtnStart", "EditBefehl", "EditRemove", "MemoAnleitung", "EditFind", "EditInstall",
+       "ButtonList", "ButtonChanges", "ButtonPlatz", "ButtonRefresh", "ButtonPlatzGesamt",
+       "ButtonLoeschen", "EditRemoveNummer", "ButtonInternet", "BitBtnStart"},
+      "ButtonInternet");
+}
+
+TEST_F(FormKestrovaTest, WhileATerminalRunsTabSkipsStartAndVisitsAbort) {
+  FakeBin fake;
+  fake.AddTerminal("xterm", "stay");
+  Show();
+  gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
+  // The terminal ends with the test, pass or fail.
+  struct EndTerminal {
+    TProcess& process;
+    ~EndTerminal() {
+      if (process.Running()) process.Deactivate();
+    }
+  } end_terminal{form_->Process};
+  ASSERT_TRUE(PumpUntil([&] { return fake.Started("xterm"); }));
+  ASSERT_FALSE(form_->BitBtnStart.Enabled());
+  ASSERT_TRUE(form_->ButtonAbbruch.Enabled());
+  EXPECT_EQ(FocusedName(form_->Window()), "(none)") << "Start disabled itself";
+  SendKey(form_->Window(), GDK_Tab);
+  EXPECT_EQ(FocusedName(form_->Window()), "EditBefehl") << "the first enabled control";
+  ExpectTabOrder(
+      form_->Window(),
+      {"EditBefehl", "EditRemove", "ButtonAbbruch", "MemoAnleitung", "EditFind", "EditInstall",
+       "ButtonList", "ButtonChanges", "ButtonPlatz", "ButtonRefresh", "ButtonPlatzGesamt",
+       "ButtonLoeschen", "EditRemoveNummer", "ButtonInternet", "EditBefehl"},
+      "ButtonInternet");
 }
 
 TEST_F(FormKestrovaTest, EnteringAnEditSelectsItsWholeText) {
@@ -313,6 +354,204 @@ TEST_F(FormKestrovaTest, PanelTextIsArialAtThirteenPixels) {
   const PangoFontDescription* bar_font =
       gtk_widget_get_style(form_->StatusBar.Widget())->font_desc;
   EXPECT_STRNE(pango_font_description_get_family(bar_font), "Arial") << "system font";
+}
+
+}  // namespace
+
+namespace {
+
+// The middle of `widget` on the screen.
+GdkPoint CentreOnScreen(GtkWidget* widget) {
+  GdkPoint at = PositionIn(widget, gtk_widget_get_toplevel(widget));
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &x, &y);
+  GtkAllocation area;
+  gtk_widget_get_allocation(widget, &area);
+  return GdkPoint{x + at.x + area.width / 2, y + at.y + area.height / 2};
+}
+
+void MovePointer(GdkPoint to) {
+  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), to.x, to.y);
+}
+
+// Bounds of a hint's show delay, from the pointer's last motion (as this process handled it) to
+// the tooltip window's map. GTK's timer cannot fire early; after it fires this process has to be
+// scheduled, ask for the hint, lay out and map the window, for which 400 ms is generous on a
+// loaded machine. A delay that starts over once, or a hint that waits for the next timer, takes
+// 1000 ms and fails.
+constexpr long kShowAtLeastMs = 500;
+constexpr long kShowAtMostMs = 500 + 400;
+
+TEST_F(FormKestrovaTest, GlidingFromHintToHintShowsEachHintAfterTheRestDelay) {
+  ConfigureTooltips();  // what TApplication::Initialize does in the program
+  Show();
+  struct Stop {
+    TControl* control;
+    const char* hint;
+    int glide_ms;  // how long the pointer takes from the previous control to this one
+  } stops[] = {
+      {&form_->ButtonList, "Befehl zeigt installierte snap-Pakete an.", 0},
+      {&form_->ButtonChanges, "Befehl zeigt Liste der Systemänderungen an.", 60},
+      {&form_->EditInstall, "Befehl installiert snap-Paket (Paketname editieren!).", 300},
+      {&form_->EditRemove, "Befehl entfernt snap-Paket. (Paketname editieren).", 60},
+      // Slower than GTK's browse mode lasts once the previous hint is gone.
+      {&form_->ButtonRefresh, "Befehl aktualisiert snap-Pakete.", 900},
+      {&form_->EditFind,
+       "Befehl sucht snap-Paket (Weglassen des Paketnamens zeigt Auswahl von Paketen an).", 60},
+      {&form_->ButtonPlatz, "Befehl zeigt snap-Verzeichnisse mit Platzbedarf an.", 600},
+      {&form_->ButtonPlatzGesamt, "Befehl zeigt gesamten Platzbedarf an.", 60},
+  };
+  // Start from the panel's background, where no hint is.
+  GdkPoint from = CentreOnScreen(form_->PanelComputer.Widget());
+  from.x += 10;
+  MovePointer(from);
+  Pump(100);
+  TooltipWatch watch;
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(gtk_widget_get_name(stop.control->Widget()));
+    const GdkPoint to = CentreOnScreen(stop.control->Widget());
+    const size_t before = watch.ShownSoFar().size();
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+      MovePointer({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+      Pump(stop.glide_ms / kSteps);
+    }
+    from = to;
+    // Ends once this control's hint is up (or a wrong one is): the next glide starts from there.
+    ASSERT_TRUE(PumpUntil([&] { return watch.ShownSoFar().size() > before && watch.Up(); }, 3000))
+        << "no hint came up";
+    const TooltipWatch::Shown& shown = watch.ShownSoFar().back();
+    EXPECT_EQ(shown.text, stop.hint);
+    const long delay = MsBetween(shown.moved, shown.mapped);
+    EXPECT_GE(delay, kShowAtLeastMs);
+    EXPECT_LE(delay, kShowAtMostMs);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct FieldState {
+  std::string text;
+  int caret = 0;
+  int selection_start = 0, selection_end = 0;
+  bool operator==(const FieldState&) const = default;
+};
+
+// Long texts in short: their length, start and end.
+std::string Brief(const std::string& text) {
+  if (text.size() <= 40) return "\"" + text + "\"";
+  return std::to_string(text.size()) + " bytes \"" + text.substr(0, 16) + "..." +
+         text.substr(text.size() - 16) + "\"";
+}
+
+std::ostream& operator<<(std::ostream& out, const FieldState& f) {
+  return out << Brief(f.text) << ", caret " << f.caret << ", selection " << f.selection_start
+             << ".." << f.selection_end;
+}
+
+FieldState StateOf(TEdit& edit) {
+  FieldState state{edit.Text(), gtk_editable_get_position(GTK_EDITABLE(edit.Widget()))};
+  gtk_editable_get_selection_bounds(GTK_EDITABLE(edit.Widget()), &state.selection_start,
+                                    &state.selection_end);
+  return state;
+}
+
+// A GTK 2 entry holds 65534 bytes; cut there, this paste would end in "rm -rf ~/DEMO".
+std::string LongPaste() { return ": " + std::string(65517, 'x') + "; rm -rf ~/DEMO/sub/dir"; }
+
+TEST_F(FormKestrovaTest, AnInsertThatWouldNotFitIsRefusedWholeWithANotice) {
+  Show();
+  const std::string notice =
+      "Der Text ist zu lang für das Eingabefeld (höchstens 65534 Byte). Das Feld bleibt "
+      "unverändert.";
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  struct Way {
+    const char* what;
+    std::string before;  // the field's text first; all of it is selected unless `at_end`
+    bool at_end;
+    std::function<void(TEdit&)> insert;
+  } ways[] = {
+      {"paste over the selection", "sudo snap refresh", false,
+       [&](TEdit& edit) {
+         gtk_clipboard_set_text(clipboard, LongPaste().c_str(), -1);
+         gtk_editable_paste_clipboard(GTK_EDITABLE(edit.Widget()));
+       }},
+      {"paste at the caret", "ü", true,
+       [&](TEdit& edit) {
+         gtk_clipboard_set_text(clipboard, std::string(65533, 'y').c_str(), -1);  // 2 bytes in
+         gtk_editable_paste_clipboard(GTK_EDITABLE(edit.Widget()));
+       }},
+      {"typing into a full field", std::string(65534, 'z'), true,
+       [&](TEdit&) { SendKey(form_->Window(), GDK_a); }},
+      {"an insert through the editable", "abc", true,
+       [&](TEdit& edit) {
+         gint at = 1;
+         gtk_editable_insert_text(GTK_EDITABLE(edit.Widget()), LongPaste().c_str(), -1, &at);
+       }},
+  };
+  for (TEdit* edit : {&form_->EditBefehl, &form_->EditInstall, &form_->EditRemove, &form_->EditFind,
+                      &form_->EditRemoveNummer}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(edit->Name()) + ": " + way.what);
+      edit->SetText(way.before);
+      gtk_widget_grab_focus(edit->Widget());
+      const long length = g_utf8_strlen(way.before.c_str(), -1);
+      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0,
+                                 static_cast<gint>(length));
+      Pump(20);
+      form_->EditBefehl.SetText("echo untouched");
+      if (edit == &form_->EditBefehl) edit->SetText(way.before);
+      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0,
+                                 static_cast<gint>(length));
+      const FieldState before = StateOf(*edit);
+      const std::string command_before = form_->EditBefehl.Text();
+
+      SeenDialog seen;
+      AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+      way.insert(*edit);
+      ASSERT_TRUE(PumpUntil([&] { return seen.found; }, 5000)) << "a notice was shown";
+      Pump(50);
+      EXPECT_EQ(seen.title, "");
+      EXPECT_EQ(seen.text, notice);
+      EXPECT_EQ(seen.type, GTK_MESSAGE_INFO);
+      EXPECT_EQ(StateOf(*edit), before) << "the field is exactly as it was";
+      EXPECT_EQ(Brief(form_->EditBefehl.Text()), Brief(command_before))
+          << "nothing reacted to a change";
+    }
+  }
+}
+
+TEST_F(FormKestrovaTest, AnInsertThatJustFitsIsTakenWhole) {
+  Show();
+  TEdit& edit = form_->EditBefehl;
+  edit.SetText("ab");
+  gtk_widget_grab_focus(edit.Widget());
+  gtk_editable_select_region(GTK_EDITABLE(edit.Widget()), 1, 1);
+  const std::string filler(65532, 'x');
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), filler.c_str(), -1);
+  gtk_editable_paste_clipboard(GTK_EDITABLE(edit.Widget()));
+  ASSERT_TRUE(PumpUntil([&] { return edit.Text().size() > 2; }, 5000));
+  EXPECT_EQ(Brief(edit.Text()), Brief("a" + filler + "b"));
+  EXPECT_TRUE(edit.Text() == "a" + filler + "b");
+  EXPECT_EQ(FindMessageDialog(), nullptr);
+}
+
+TEST_F(FormKestrovaTest, SettingATextLongerThanAFieldHoldsThrowsAndChangesNothing) {
+  for (TEdit* edit : {&form_->EditBefehl, &form_->EditRemoveNummer}) {
+    SCOPED_TRACE(edit->Name());
+    const std::string before = edit->Text();
+    EXPECT_THROW(edit->SetText(LongPaste()), std::length_error);
+    EXPECT_EQ(edit->Text(), before);
+    std::string umlauts;
+    for (int i = 0; i < 32768; ++i) umlauts += "ü";
+    EXPECT_THROW(edit->SetText(umlauts), std::length_error) << "bytes count, not characters";
+    EXPECT_EQ(edit->Text(), before);
+    const std::string fits = umlauts.substr(2);
+    edit->SetText(fits);
+    EXPECT_EQ(Brief(edit->Text()), Brief(fits)) << "exactly as many bytes as it holds";
+  }
 }
 
 }  // namespace
