@@ -6,7 +6,7 @@ function(kestrova_test_group name filter)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900 ${ARGN})
 endfunction()
 
-set(kestrova_pure_suites "CommandLine*:PathSearch*:ShellQuote*:ErrorText*:IoError*:Icon*")
+set(kestrova_pure_suites "CommandLine*:PathSearch*:ShellQuote*:ErrorText*:IoError*:Icon*:SingleInstance*")
 kestrova_test_group(unit "${kestrova_pure_suites}" ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1)
 kestrova_test_group(window "-${kestrova_pure_suites}" RESOURCE_LOCK kestrova_script)
 
