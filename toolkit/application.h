@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TForm;
 
 class TApplication {
  public:
   TApplication() = default;
+  ~TApplication();  // ends the watches
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
@@ -24,6 +26,12 @@ class TApplication {
   bool Initialize(int* argc, char*** argv);
   // The icon of every window of the program.
   void SetIcon(GdkPixbuf* icon);
+
+  // The name of the X display the toolkit opened, as given (":0", "localhost:10.0").
+  std::string DisplayName() const;
+  // Runs `handler` through the trampoline each time the event loop finds `fd` readable, until it
+  // returns false (a handler that throws keeps watching). `fd` stays the caller's.
+  void WatchReadable(int fd, std::function<bool()> handler);
 
   // Builds a form, places it and runs its creation handler through the trampoline; the first
   // form made becomes the main form, owned by the application. Not yet on screen.
@@ -54,4 +62,5 @@ class TApplication {
   std::string title_;
   std::unique_ptr<TForm> main_form_;
   bool reporting_ = false;
+  std::vector<unsigned> watches_;  // event-loop source ids
 };
