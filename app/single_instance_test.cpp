@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,7 +27,8 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr uid_t kOtherUser = 65534;
@@ -130,7 +132,7 @@ TEST(SingleInstanceNameTest, NamesTheUserAndTheServerWithoutTheScreen) {
 TEST(SingleInstanceTest, TheFirstHoldsTheNameUntilItEnds) {
   const std::string name = UniqueName();
   {
-    TSingleInstance first = TSingleInstance::Claim(name, 1000ms);
+    TSingleInstance first = TSingleInstance::Claim(name, milliseconds(1000));
     ASSERT_EQ(first.Role(), TSingleInstance::TRole::kFirst);
     const int flags = fcntl(first.Descriptor(), F_GETFD);
     EXPECT_TRUE(flags & FD_CLOEXEC) << "a terminal must not inherit the name";
@@ -138,19 +140,19 @@ TEST(SingleInstanceTest, TheFirstHoldsTheNameUntilItEnds) {
     Closer peer{{Connected(name)}};  // the name is taken
   }
   // Nothing is left behind: the next start is the first again, at once.
-  TSingleInstance next = TSingleInstance::Claim(name, 1000ms);
+  TSingleInstance next = TSingleInstance::Claim(name, milliseconds(1000));
   EXPECT_EQ(next.Role(), TSingleInstance::TRole::kFirst);
 }
 
 TEST(SingleInstanceTest, ALaterClaimHandsOverAfterTheFirstPresented) {
   const std::string name = UniqueName();
-  TSingleInstance first = TSingleInstance::Claim(name, 1000ms);
+  TSingleInstance first = TSingleInstance::Claim(name, milliseconds(1000));
   ASSERT_EQ(first.Role(), TSingleInstance::TRole::kFirst);
   std::atomic<int> presented = 0;
   std::thread server([&] {
     if (Readable(first.Descriptor(), 10000)) first.Serve([&] { ++presented; });
   });
-  TSingleInstance second = TSingleInstance::Claim(name, 10000ms);
+  TSingleInstance second = TSingleInstance::Claim(name, milliseconds(10000));
   const int presented_before_answer = presented;
   server.join();
   EXPECT_EQ(second.Role(), TSingleInstance::TRole::kHandedOver);
@@ -186,27 +188,25 @@ TEST(SingleInstanceTest, AHolderThatDoesNotAnswerLeavesTheClaimAloneInTime) {
     if (holder.listens) {
       ASSERT_EQ(listen(listener, 8), 0);
     }
-    std::atomic<bool> done = false;
+    std::promise<void> claimed;
     // Whatever it does, the holder goes away after 10 s, so that a claim that waits without end
     // still returns and fails on the time it took.
-    std::thread peer([&] {
+    std::thread peer([&, claimed_ = claimed.get_future()] {
       if (holder.reply && Readable(listener, 10000)) {
         Closer connection{{accept(listener, nullptr, nullptr)}};
         holder.reply(connection.fds[0]);
       }
-      for (auto end = Clock::now() + 10s; !done && Clock::now() < end;) {
-        std::this_thread::sleep_for(10ms);
-      }
+      claimed_.wait_for(seconds(10));
       close(std::exchange(closer.fds[0], -1));
     });
     const auto start = Clock::now();
-    TSingleInstance claim = TSingleInstance::Claim(name, 300ms);
+    TSingleInstance claim = TSingleInstance::Claim(name, milliseconds(300));
     const auto took = Clock::now() - start;
-    done = true;
+    claimed.set_value();
     peer.join();
     EXPECT_EQ(claim.Role(), TSingleInstance::TRole::kAlone);
     EXPECT_EQ(claim.Descriptor(), -1);
-    EXPECT_LT(took, 5s);
+    EXPECT_LT(took, seconds(5));
   }
 }
 
@@ -225,7 +225,7 @@ TEST(SingleInstanceTest, ServeAnswersOnlyTheRequestAndSaysNothingElse) {
       {"nothing, staying", "", false, false, ""},
   };
   const std::string name = UniqueName();
-  TSingleInstance first = TSingleInstance::Claim(name, 1000ms);
+  TSingleInstance first = TSingleInstance::Claim(name, milliseconds(1000));
   ASSERT_EQ(first.Role(), TSingleInstance::TRole::kFirst);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +248,7 @@ TEST(SingleInstanceTest, ServeGivesUpWhenItCannotTakeAConnection) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    TSingleInstance first = TSingleInstance::Claim(name, 1000ms);
+    TSingleInstance first = TSingleInstance::Claim(name, milliseconds(1000));
     if (first.Role() != TSingleInstance::TRole::kFirst) _exit(2);
     const int peer = Connected(name);
     (void)!write(peer, "present\n", 8);
@@ -274,7 +274,7 @@ TEST(SingleInstanceTest, ServeGivesUpWhenItCannotTakeAConnection) {
 TEST(SingleInstanceTest, ServeIgnoresAnotherUser) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";
   const std::string name = UniqueName();
-  TSingleInstance first = TSingleInstance::Claim(name, 1000ms);
+  TSingleInstance first = TSingleInstance::Claim(name, milliseconds(1000));
   ASSERT_EQ(first.Role(), TSingleInstance::TRole::kFirst);
   int sent[2];
   ASSERT_EQ(pipe2(sent, O_CLOEXEC), 0);
