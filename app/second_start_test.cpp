@@ -203,6 +203,8 @@ TEST(SecondStartTest, ANameHeldByAnotherUserDoesNotEndTheProgram) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
+  // The name is written out here; it drops a screen number, which the test display has none of.
+  ASSERT_EQ(std::string(display).find('.'), std::string::npos) << display;
   const std::string name =
       std::string(1, '\0') + "kestrova/" + std::to_string(geteuid()) + "/" + display;
   int report[2];
