@@ -160,6 +160,19 @@ TEST(SingleInstanceTest, ALaterClaimHandsOverAfterTheFirstPresented) {
   EXPECT_EQ(presented_before_answer, 1) << "the answer comes after the window is in front";
 }
 
+// The holder ends between a failed bind and the connect (here: it never listened, then goes).
+TEST(SingleInstanceTest, ANameGivenUpDuringTheClaimIsTaken) {
+  const std::string name = UniqueName();
+  const int holder = Bound(name);
+  std::thread ending([holder] {
+    std::this_thread::sleep_for(milliseconds(100));
+    close(holder);
+  });
+  TSingleInstance claim = TSingleInstance::Claim(name, milliseconds(10000));
+  ending.join();
+  EXPECT_EQ(claim.Role(), TSingleInstance::TRole::kFirst);
+}
+
 // Holders of the name that never tell a later start it was taken over.
 TEST(SingleInstanceTest, AHolderThatDoesNotAnswerLeavesTheClaimAloneInTime) {
   struct Holder {
