@@ -1,5 +1,6 @@
 #include "toolkit/application.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -17,9 +18,38 @@ bool TApplication::Initialize(int* argc, char*** argv) {
 
 void TApplication::SetIcon(GdkPixbuf* icon) { gtk_window_set_default_icon(icon); }
 
+std::string TApplication::DisplayName() const {
+  return gdk_display_get_name(gdk_display_get_default());
+}
+
+void TApplication::WatchReadable(int fd, std::function<bool()> handler) {
+  struct Watch {
+    TApplication* application;
+    std::function<bool()> handler;
+    guint id = 0;
+  };
+  auto* watch = new Watch{this, std::move(handler)};
+  watch->id = g_unix_fd_add_full(
+      G_PRIORITY_DEFAULT, fd, G_IO_IN,
+      [](gint, GIOCondition, gpointer data) -> gboolean {
+        auto* self = static_cast<Watch*>(data);
+        bool keep = true;
+        self->application->Invoke([&] { keep = self->handler(); });
+        if (keep) return G_SOURCE_CONTINUE;
+        std::erase(self->application->watches_, self->id);
+        return G_SOURCE_REMOVE;
+      },
+      watch, [](gpointer data) { delete static_cast<Watch*>(data); });
+  watches_.push_back(watch->id);
+}
+
 // Out of line, where TForm is complete.
 TApplication::TApplication() = default;
-TApplication::~TApplication() { DestroyForms(); }
+TApplication::~TApplication() {
+  // The watches' handlers may use the forms: end them first.
+  for (guint id : watches_) g_source_remove(id);
+  DestroyForms();
+}
 
 void TApplication::DestroyForms() {
   // Later forms first: the main form may be what they belong to.

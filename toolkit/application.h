@@ -27,6 +27,12 @@ class TApplication {
   // The icon of every window of the program.
   void SetIcon(GdkPixbuf* icon);
 
+  // The name of the X display the toolkit opened, as given (":0", "localhost:10.0").
+  std::string DisplayName() const;
+  // Runs `handler` through the trampoline each time the event loop finds `fd` readable, until it
+  // returns false (a handler that throws keeps watching). `fd` stays the caller's.
+  void WatchReadable(int fd, std::function<bool()> handler);
+
   // Builds a form, places it and runs its creation handler through the trampoline. The
   // application owns every form it made until it shuts down; the first is the main form. Not yet
   // on screen.
@@ -58,4 +64,5 @@ class TApplication {
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   bool reporting_ = false;
+  std::vector<unsigned> watches_;  // event-loop source ids
 };
