@@ -82,6 +82,7 @@ struct KillAtEnd {
 std::string Output(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
   char buffer[256];
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
   pclose(pipe);
@@ -173,8 +174,8 @@ TEST(SecondStartTest, BringsTheRunningWindowToTheFrontAndEndsWithZero) {
   ASSERT_GT(second.Pid(), 0);
   const std::optional<int> status = second.WaitFor(20000);
   ASSERT_TRUE(status.has_value()) << "the second start ended";
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(WIFEXITED(status.value()));
+  EXPECT_EQ(WEXITSTATUS(status.value()), 0);
   // The first answers only once the X server has the request, so the order shows at once.
   EXPECT_TRUE(IsStackedAbove(kestrova, covering)) << "the running window came to the front";
   EXPECT_EQ(FocusedWindow(), kestrova);
@@ -218,6 +219,7 @@ TEST(SecondStartTest, ANameHeldByAnotherUserDoesNotEndTheProgram) {
       _exit(2);
     }
     const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) _exit(3);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.data(), name.size());

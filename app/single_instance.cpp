@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -83,7 +84,7 @@ bool Send(int fd, const std::string& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
-enum class THandOver { kDone, kRetry, kRefused };
+enum class THandOver : std::uint8_t { kDone, kRetry, kRefused };
 
 THandOver HandOver(const sockaddr_un& address, socklen_t length, Clock::time_point deadline) {
   TOwnedFd connection = NewSocket();

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,7 +18,7 @@ std::string InstanceSocketName(uid_t uid, const std::string& display);
 
 class TSingleInstance {
  public:
-  enum class TRole {
+  enum class TRole : std::uint8_t {
     kFirst,       // holds the name; Serve() answers later starts
     kHandedOver,  // the instance of this user that holds the name showed its window: end with 0
     kAlone,       // the name is another user's, or nobody answered in time: run on without it

@@ -105,8 +105,9 @@ void TProcess::Activate() {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw ForkFailed();
 
-  // vfork on purpose, see above; the analyzer only knows its strict POSIX rules for the child.
-  // NOLINTBEGIN(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork)
+  // vfork on purpose, see above (posix_spawn was tried and changes the child's signals); the
+  // analyzers only know vfork's strict POSIX rules for the child.
+  // NOLINTBEGIN(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork, bugprone-unsafe-functions)
   const pid_t pid = vfork();
   if (pid < 0) {
     close(report[0]);
@@ -121,7 +122,7 @@ void TProcess::Activate() {
     }
     _exit(127);
   }
-  // NOLINTEND(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork)
+  // NOLINTEND(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork, bugprone-unsafe-functions)
 
   close(report[1]);
   int error_number = 0;

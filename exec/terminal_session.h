@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "exec/process.h"
@@ -29,7 +30,7 @@ class TTerminalSession {
   void Abort();
 
  private:
-  enum class Kind { kModeChange, kTerminal };
+  enum class Kind : std::uint8_t { kModeChange, kTerminal };
   void Run(Kind kind, const std::string& command_line);
 
   TProcess& process_;

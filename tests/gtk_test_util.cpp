@@ -152,8 +152,9 @@ void Click(GtkWidget* widget) {
     x = area.width / 2;
     y = area.height / 2;
   }
-  gdk_test_simulate_button(target, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
-  gdk_test_simulate_button(target, x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+  const GdkModifierType no_modifiers{};
+  gdk_test_simulate_button(target, x, y, 1, no_modifiers, GDK_BUTTON_PRESS);
+  gdk_test_simulate_button(target, x, y, 1, no_modifiers, GDK_BUTTON_RELEASE);
   Pump(30);
 }
 

@@ -171,8 +171,8 @@ TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheS
     EXPECT_EQ(shown_icon, icon);
     EXPECT_EQ(parent, GTK_WINDOW(main_window.Widget()));
     // GTK rounds the centre either way.
-    EXPECT_NEAR(at.x, monitor.x + (monitor.width - at.width) / 2, 1);
-    EXPECT_NEAR(at.y, monitor.y + (monitor.height - at.height) / 2, 1);
+    EXPECT_NEAR(at.x, monitor.x + (monitor.width - at.width) / 2.0, 1);
+    EXPECT_NEAR(at.y, monitor.y + (monitor.height - at.height) / 2.0, 1);
   }
   gtk_window_set_default_icon_list(nullptr);
 }

@@ -2,6 +2,7 @@
 // Its handlers do all the work.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "exec/process.h"
@@ -60,7 +61,7 @@ class TFormKestrova : public TForm {
 
  private:
   using THandler = void (TFormKestrova::*)(TControl& sender);
-  enum class TKind { kButton, kField, kLabel, kMemo };
+  enum class TKind : std::uint8_t { kButton, kField, kLabel, kMemo };
   // One control, once: what it is, where it sits, what it shows, where Tab reaches it, what it
   // does, and for a preset the command it selects (null: the control's own text is the command).
   struct TControlRow {

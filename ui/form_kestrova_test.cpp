@@ -497,14 +497,12 @@ TEST_F(FormKestrovaTest, AnInsertThatWouldNotFitIsRefusedWholeWithANotice) {
       SCOPED_TRACE(std::string(edit->Name()) + ": " + way.what);
       edit->SetText(way.before);
       gtk_widget_grab_focus(edit->Widget());
-      const long length = g_utf8_strlen(way.before.c_str(), -1);
-      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0,
-                                 static_cast<gint>(length));
+      const auto length = static_cast<gint>(g_utf8_strlen(way.before.c_str(), -1));
+      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0, length);
       Pump(20);
       form_->EditBefehl.SetText("echo untouched");
       if (edit == &form_->EditBefehl) edit->SetText(way.before);
-      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0,
-                                 static_cast<gint>(length));
+      gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), way.at_end ? length : 0, length);
       const FieldState before = StateOf(*edit);
       const std::string command_before = form_->EditBefehl.Text();
 
