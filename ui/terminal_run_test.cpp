@@ -14,9 +14,21 @@
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
 #include "ui/form_kestrova.h"
-#include "ui/texts.h"
 
 namespace {
+
+// The status messages as the user reads them.
+constexpr char kStartupStatus[] = "Programm Kestrova gestartet. Die Voreinstellungen sind optimal!";
+constexpr char kStartedStatus[] =
+    "Befehl gestartet. Gedrückte Maustaste im Terminal-Fenster hält Befehl an! Click auf x im "
+    "Terminal-Fenster beendet Befehl!   ><>";
+constexpr char kAbortStatus[] = "Ende / Abbruch angefordert.";
+
+// The error box's text under a message.
+std::string ErrorBox(const std::string& first_part) {
+  return first_part +
+         "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
+}
 
 constexpr char kRunForm[] =
     "#!/bin/bash\n"
@@ -38,6 +50,11 @@ class TerminalRunTest : public KestrovaWindowTest {
   void Abort() { Press(form_->ButtonAbbruch); }
   bool StartEnabled() const { return form_->BitBtnStart.Enabled(); }
   bool AbortEnabled() const { return form_->ButtonAbbruch.Enabled(); }
+  static std::string Comm(pid_t pid) {
+    std::string comm = ReadBytes("/proc/" + std::to_string(pid) + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    return comm;
+  }
   int ChmodCalls() const {
     std::string calls = fake_.Read("chmod.calls");
     return static_cast<int>(std::count(calls.begin(), calls.end(), '\n'));
@@ -57,7 +74,7 @@ TEST_F(TerminalRunTest, CreationWritesTheStartupScriptAndMakesItExecutable) {
   struct stat st {};
   ASSERT_EQ(stat(kScriptPath, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
-  EXPECT_EQ(Status(), kStartupMessage);
+  EXPECT_EQ(Status(), kStartupStatus);
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
 }
@@ -72,7 +89,7 @@ TEST_F(TerminalRunTest, StartRunsTheTerminalOnTheScriptAndAbortEndsIt) {
                                       "-e", "/tmp/./Kestrova.sh"}));
   EXPECT_EQ(fake_.Environment("xterm"), environment);
   EXPECT_EQ(fake_.Script("xterm"), kRunForm);
-  EXPECT_EQ(Status(), kStartedMessage);
+  EXPECT_EQ(Status(), kStartedStatus);
   EXPECT_FALSE(StartEnabled());
   EXPECT_TRUE(AbortEnabled());
   EXPECT_EQ(gtk_window_get_focus(form_->Window()), nullptr)
@@ -83,22 +100,67 @@ TEST_F(TerminalRunTest, StartRunsTheTerminalOnTheScriptAndAbortEndsIt) {
   EXPECT_FALSE(IsAlive(terminal));
   EXPECT_FALSE(form_->Process.Running());
   EXPECT_TRUE(WIFSIGNALED(form_->Process.ExitStatus()));
-  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_EQ(Status(), kAbortStatus);
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
 }
 
 TEST_F(TerminalRunTest, StartWaitsForAModeChangeStillRunning) {
-  // A slow chmod: without the wait, the terminal would silently not start.
-  fake_.AddScript("chmod", "sleep 0.5\nexec /bin/chmod \"$@\"");
+  // This chmod ends only once Start has written the run script (its line 6 is "true"), so the
+  // mode change is certainly still running when Start is pressed.
+  fake_.AddScript("chmod",
+                  "until grep -qx true /tmp/Kestrova.sh; do sleep 0.01; done\n"
+                  "exec /bin/chmod \"$@\"");
   fake_.AddTerminal("xterm", "stay");
   form_->EditBefehl.SetText("");
   AnswerNextDialog(nullptr, Respond(GTK_RESPONSE_OK));
-  Start();  // the refusal starts a new, slow mode change
+  Start();  // the refusal starts a new mode change
+  const pid_t mode_change = form_->Process.ProcessId();
+  ASSERT_TRUE(form_->Process.Running());
+  ASSERT_EQ(Comm(mode_change), "chmod");
+
   form_->EditBefehl.SetText("true");
   Start();
-  EXPECT_TRUE(fake_.Started("xterm") || PumpUntil([&] { return fake_.Started("xterm"); }));
+  EXPECT_TRUE(WIFEXITED(form_->Process.ExitStatus()) &&
+              WEXITSTATUS(form_->Process.ExitStatus()) == 0)
+      << "the mode change ended and was collected before the terminal started: "
+      << form_->Process.ExitStatus();
+  EXPECT_NE(form_->Process.ProcessId(), mode_change);
+  EXPECT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }));
+  EXPECT_EQ(fake_.Pid("xterm"), form_->Process.ProcessId());
   EXPECT_TRUE(form_->Process.Running());
+  EXPECT_EQ(Status(), kStartedStatus);
+}
+
+// What the user typed runs as typed, blanks included: only an empty field is refused.
+TEST_F(TerminalRunTest, ACommandOfBlanksOnlyIsWrittenAndRun) {
+  fake_.AddTerminal("xterm", "run");
+  for (const std::string command : {"   ", " \t "}) {
+    SCOPED_TRACE("[" + command + "]");
+    std::remove((fake_.Dir() + "/xterm.started").c_str());
+    form_->EditBefehl.SetText(command);
+    Start();
+    EXPECT_EQ(FindMessageDialog(), nullptr) << "no notice";
+    ASSERT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }));
+    EXPECT_EQ(fake_.Script("xterm"),
+              "#!/bin/bash\n"
+              "# 03.10.2014 - Freiheit   ><>\n"
+              "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
+              "echo Befehl: '" + command + "'\n"
+              "echo\n" +
+              command + "\n"
+              "echo\n"
+              "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+    EXPECT_EQ(fake_.Read("xterm.ran"), "0") << "the script ran to its end";
+    EXPECT_EQ(fake_.Read("xterm.out"),
+              "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
+              "Befehl: " + command + "\n"
+              "\n"
+              "\n"
+              "Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+    EXPECT_EQ(Status(), kStartedStatus);
+    Abort();
+  }
 }
 
 TEST_F(TerminalRunTest, AnEmptyCommandIsRefusedAndTheStartupStateComesBack) {
@@ -115,7 +177,7 @@ TEST_F(TerminalRunTest, AnEmptyCommandIsRefusedAndTheStartupStateComesBack) {
   EXPECT_EQ(seen.text, "Fehler: Kein Befehl eingegeben!");
   EXPECT_EQ(ReadBytes(kScriptPath), "#!/bin/bash\n");
   WaitForChmod(2);
-  EXPECT_EQ(Status(), kStartupMessage);
+  EXPECT_EQ(Status(), kStartupStatus);
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
 }
@@ -127,15 +189,15 @@ TEST_F(TerminalRunTest, AMissingTerminalIsReportedAndOnlyAbortLeadsOn) {
   AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
   Start();
   EXPECT_EQ(seen.title, "Kestrova");
-  EXPECT_EQ(seen.text, ErrorBoxText("Executable not found: \"xterm\""));
+  EXPECT_EQ(seen.text, ErrorBox("Executable not found: \"xterm\"."));
   EXPECT_EQ(ReadBytes(kScriptPath), kRunForm) << "written before the terminal is looked for";
   EXPECT_FALSE(StartEnabled());
   EXPECT_TRUE(AbortEnabled());
-  EXPECT_EQ(Status(), kStartupMessage) << "unchanged";
+  EXPECT_EQ(Status(), kStartupStatus) << "unchanged";
   Abort();
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
-  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_EQ(Status(), kAbortStatus);
 }
 
 TEST_F(TerminalRunTest, ATerminalThatCannotBeExecutedIsReported) {
@@ -145,8 +207,8 @@ TEST_F(TerminalRunTest, ATerminalThatCannotBeExecutedIsReported) {
   SeenDialog seen;
   AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
   Start();
-  EXPECT_EQ(seen.text, ErrorBoxText("Failed to execute \"xterm\": Permission denied"));
-  EXPECT_EQ(Status(), kStartupMessage) << "not reported as started";
+  EXPECT_EQ(seen.text, ErrorBox("Failed to execute \"xterm\": Permission denied."));
+  EXPECT_EQ(Status(), kStartupStatus) << "not reported as started";
   EXPECT_FALSE(form_->Process.Running());
   EXPECT_TRUE(AbortEnabled());
 }
@@ -161,7 +223,7 @@ TEST_F(TerminalRunTest, AbortAfterTheUserClosedTheTerminalOnlyResets) {
   Abort();
   ASSERT_TRUE(WIFEXITED(form_->Process.ExitStatus())) << "collected, not signalled";
   EXPECT_EQ(WEXITSTATUS(form_->Process.ExitStatus()), 0);
-  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_EQ(Status(), kAbortStatus);
   EXPECT_TRUE(StartEnabled());
 }
 
