@@ -14,7 +14,12 @@ ChildGuard::~ChildGuard() {
     if (IsAlive(pid_)) kill(pid_, SIGKILL);
     return;
   }
-  // Our child stays ours until collected, so its pid cannot have been reused.
+  // Only a child of ours not yet collected is signalled: until collected, its pid cannot have
+  // been reused. One that someone else collected (ECHILD) is left alone.
+  pid_t got;
+  while ((got = waitpid(pid_, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got != 0) return;
   kill(pid_, SIGKILL);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }

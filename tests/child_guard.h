@@ -6,7 +6,8 @@
 
 class ChildGuard {
  public:
-  // `reap`: `pid` is this process's child, collected here unless the test collected it itself.
+  // `reap`: `pid` is this process's child, killed and collected here unless it was collected
+  // already (by the test or by the code under test).
   // Otherwise (a grandchild, such as the program's terminal) it is only killed while it lives.
   explicit ChildGuard(pid_t pid = 0, bool reap = true) : pid_(pid), reap_(reap) {}
   ~ChildGuard();
