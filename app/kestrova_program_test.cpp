@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/child_guard.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
 
@@ -53,6 +54,9 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
   pid_t program = 0;
   char* argv[] = {const_cast<char*>("kestrova"), nullptr};
   ASSERT_EQ(posix_spawn(&program, KESTROVA_BINARY, nullptr, nullptr, argv, environ), 0);
+  ChildGuard program_guard(program);  // ends the program and its terminals when a check fails
+  ChildGuard first_guard(0, false);
+  ChildGuard second_guard(0, false);
 
   const std::string window = Output(
       "timeout 20 xdotool search --sync --onlyvisible --name '^Kestrova   \\(V\\. 2024-11-11\\)$'");
@@ -78,6 +82,7 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
             "echo\n"
             "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
   const pid_t first = fake.Pid("xterm");
+  first_guard.Reset(first);
   click(608, 384, 112, 25);  // ButtonAbbruch
   EXPECT_TRUE(PumpUntil([&] { return !IsAlive(first) && kill(first, 0) != 0; }, 5000))
       << "Abort ended and collected the terminal";
@@ -87,13 +92,16 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
   click(80, 384, 112, 25);
   ASSERT_TRUE(PumpUntil([&] { return fake.Started("xterm"); }, 10000));
   const pid_t second = fake.Pid("xterm");
+  second_guard.Reset(second);
   SendDeleteWindow(std::stoul(window));
   int status = 0;
-  ASSERT_EQ(waitpid(program, &status, 0), program);
+  // Bounded, so that a window that does not close fails here instead of at the test's timeout.
+  ASSERT_TRUE(PumpUntil([&] { return waitpid(program, &status, WNOHANG) == program; }, 10000))
+      << "the program ended";
+  program_guard.Collected();
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(IsAlive(second)) << "closing the window leaves the terminal running";
-  kill(second, SIGKILL);
 }
 
 // The real program with `extra` added to this process's environment and its standard error

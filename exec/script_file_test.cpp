@@ -178,6 +178,8 @@ TEST_F(ScriptFileTest, LinesCrossingTheBufferEdgeArriveWhole) {
       {std::string(255, 'a')},  // line end fills the buffer exactly
       {std::string(256, 'b')},  // line end is the first byte past it
       {std::string(254, 'c'), "", "d"},
+      {"h", std::string(254, 'i'), "j"},  // the line's end would be the first byte past it
+      {std::string(256, 'k'), "l"},       // a line of the buffer's size, then more
       {std::string(511, 'e'), std::string(513, 'f'), "g"},
       {Repeat("\xC3\xBC", 200), Repeat("x\xE2\x82\xAC", 300)},  // multibyte across the edge
   };
@@ -192,6 +194,20 @@ TEST_F(ScriptFileTest, LinesCrossingTheBufferEdgeArriveWhole) {
     file.Close();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReadFile(ScriptPath()), expected);
+  }
+}
+
+// Every command length from none to past two buffers: each line of the run form once ends on
+// the buffer's last byte, once just before and once just past it, and lines 4 and 6 once are as
+// long as the buffer; the bytes must arrive whole every time.
+TEST_F(ScriptFileTest, RunFormsOfEveryLengthAcrossTheBufferArriveWhole) {
+  std::string pattern;  // no two neighbours alike, so that a lost or doubled byte shows
+  for (size_t i = 0; i < 600; ++i) pattern += static_cast<char>('a' + i % 26);
+  for (size_t length = 0; length <= pattern.size(); ++length) {
+    SCOPED_TRACE(testing::Message() << "a command of " << length << " bytes");
+    const std::string command = pattern.substr(0, length);
+    WriteRunScriptAt(ScriptPath(), command);
+    ASSERT_EQ(ReadFile(ScriptPath()), RunForm(command, "'" + command + "'"));
   }
 }
 

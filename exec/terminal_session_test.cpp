@@ -57,8 +57,12 @@ TEST_F(TerminalSessionStartTest, StartWaitsForTheModeChangeOnlyWithinItsBound) {
     session_.StartTerminal();
     EXPECT_TRUE(process_.Running());
     EXPECT_NE(process_.ProcessId(), mode_change);
-    // The stand-in writes its record only once it runs.
-    for (int i = 0; i < 10000 && !std::filesystem::exists(dir_ / "xterm.seen"); ++i) usleep(1000);
+    // The stand-in writes its record only once it runs. The shell creates the file before it
+    // writes the line: wait for the line's end, not for the file.
+    const auto recorded = [&] {
+      return ReadFile(dir_ / "xterm.seen").value_or("").find('\n') != std::string::npos;
+    };
+    for (int i = 0; i < 10000 && !recorded(); ++i) usleep(1000);
     EXPECT_EQ(ReadFile(dir_ / "xterm.seen").value_or(""),
               std::to_string(process_.ProcessId()) +
                   " -hold -sb -right -geometry 180x50 -e /tmp/./Kestrova.sh\n");

@@ -22,11 +22,27 @@ step() {
   return $status
 }
 
+# Prints "NAME: REASON" for each test of the last ctest run that skipped, with what GTEST_SKIP
+# said, so that a run without root does not pass for a full one.
+skipped_tests() {
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3; reason = "" }
+       /: Skipped$/ { getline reason }
+       index($0, "[  SKIPPED ] " name " (") == 1 { print name ": " (reason == "" ? "no reason given" : reason) }' \
+    "$build/Testing/Temporary/LastTest.log" 2>/dev/null
+}
+
 step "install what is missing" "$top/scripts/install-deps.sh" --test
 if ! step "build" "$top/scripts/build.sh" --tests; then finish; fi
 if start_private_xvfb; then
   pass "a private Xvfb on $DISPLAY"
   step "tests" ctest --test-dir "$build" --output-on-failure -j 2
+  skipped=$(skipped_tests)
+  if [[ -n $skipped ]]; then
+    mapfile -t skipped_lines <<<"$skipped"
+    skip_note="${#skipped_lines[@]} tests skipped"
+    echo "SKIPPED: $skip_note:"
+    printf '    %s\n' "${skipped_lines[@]}"
+  fi
   stop_private_xvfb
 else
   fail "a private Xvfb for the tests"

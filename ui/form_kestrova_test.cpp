@@ -158,7 +158,9 @@ TEST_F(FormKestrovaTest, InstructionsHoldTheirLinesAndCannotBeEdited) {
 }
 
 TEST_F(FormKestrovaTest, FrameHasItsTitleSizeAndStatusBar) {
-  EXPECT_EQ(form_->StatusBar.PanelText(0), kStartupMessage) << "written by FormCreate";
+  EXPECT_EQ(form_->StatusBar.PanelText(0),
+            "Programm Kestrova gestartet. Die Voreinstellungen sind optimal!")
+      << "written by FormCreate";
   Show();
   EXPECT_STREQ(gtk_window_get_title(form_->Window()), "Kestrova   (V. 2024-11-11)");
   EXPECT_TRUE(gtk_window_get_resizable(form_->Window()));

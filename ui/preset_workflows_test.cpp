@@ -15,7 +15,6 @@
 #include "tests/window_fixture.h"
 #include "toolkit/application.h"
 #include "ui/form_kestrova.h"
-#include "ui/texts.h"
 
 namespace {
 
@@ -126,7 +125,9 @@ TEST_F(PresetWorkflowTest, CleanUpRemovesEveryDisabledRevisionAndNothingElse) {
     UseSnapList(fixture);
     Press(form_->ButtonLoeschen);
     EXPECT_EQ(RunAndCollect(), expected);
-    EXPECT_NE(fake_.Script("xterm").find(std::string("\n") + kLoeschenCommand + "\n"),
+    EXPECT_NE(fake_.Script("xterm").find(
+                  "\nsnap list --all | grep \"disabled\\|deaktiviert\" | awk '{system(\"sudo snap "
+                  "remove \" $1 \" --revision \" $3 \"\")}'\n"),
               std::string::npos)
         << "line 6 holds the pipeline byte for byte";
   }

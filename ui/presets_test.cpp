@@ -91,7 +91,7 @@ TEST_F(PresetsTest, AnEmptiedFieldEmptiesTheCommandAndStartIsRefused) {
   SeenDialog seen;
   AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
   Press(form_->BitBtnStart);
-  EXPECT_EQ(seen.text, kNoCommandNotice);
+  EXPECT_EQ(seen.text, "Fehler: Kein Befehl eingegeben!");
   EXPECT_FALSE(fake.Started("xterm"));
   EXPECT_TRUE(form_->BitBtnStart.Enabled());
 }
@@ -137,9 +137,9 @@ TEST_F(PresetsTest, APresetWhileATerminalRunsChangesOnlyTheCommandAndStatus) {
 }
 
 TEST(PresetTextsTest, TheStoreButtonNamesThePageItsCommandOpens) {
-  const std::string address = kStoreAddress;
-  EXPECT_EQ(std::string(kInternetCaption), "Aufruf snapStore - InternetSeite: " + address);
-  EXPECT_EQ(std::string(kInternetCommand), "/usr/bin/firefox " + address);
+  EXPECT_EQ(std::string(kInternetCaption),
+            "Aufruf snapStore - InternetSeite: https://snapcraft.io/store");
+  EXPECT_EQ(std::string(kInternetCommand), "/usr/bin/firefox https://snapcraft.io/store");
 }
 
 }  // namespace

@@ -21,9 +21,15 @@
 #include "tests/gtk_test_util.h"
 #include "tests/window_fixture.h"
 #include "toolkit/message_box.h"
-#include "ui/texts.h"
 
 namespace {
+
+// The status messages as the user reads them.
+constexpr char kStartupStatus[] = "Programm Kestrova gestartet. Die Voreinstellungen sind optimal!";
+constexpr char kStartedStatus[] =
+    "Befehl gestartet. Gedrückte Maustaste im Terminal-Fenster hält Befehl an! Click auf x im "
+    "Terminal-Fenster beendet Befehl!   ><>";
+constexpr char kAbortStatus[] = "Ende / Abbruch angefordert.";
 
 // The children of this process not yet collected, with their state letter ('Z' for a zombie).
 std::map<pid_t, char> Children() {
@@ -59,14 +65,6 @@ std::string Comm(pid_t pid) {
   return comm;
 }
 
-// Whether `pid` has a child of its own (xterm forks the shell once its pty and window are up).
-bool HasChild(pid_t pid) {
-  const std::string id = std::to_string(pid);
-  std::istringstream pids(ReadBytes("/proc/" + id + "/task/" + id + "/children"));
-  pid_t child = 0;
-  return static_cast<bool>(pids >> child);
-}
-
 class SoakTest : public KestrovaWindowTest {
  protected:
   void SetUp() override {
@@ -75,36 +73,41 @@ class SoakTest : public KestrovaWindowTest {
     form_->EditBefehl.SetText("true");
   }
 
-  // One Start and one Abort through the handlers. `started` runs while the terminal is up.
-  ::testing::AssertionResult Cycle(const std::function<bool(pid_t)>& started) {
+  // One Start and one Abort through the handlers. `started` runs while the terminal is up;
+  // `ended` judges the wait status Abort collected.
+  ::testing::AssertionResult Cycle(const std::function<bool(pid_t)>& started,
+                                   const std::function<bool(int)>& ended) {
     Press(form_->BitBtnStart);
     DrainEvents();
     const pid_t terminal = form_->Process.ProcessId();
-    if (!form_->Process.Running() || Status() != kStartedMessage || form_->BitBtnStart.Enabled() ||
-        !form_->ButtonAbbruch.Enabled()) {
+    if (!form_->Process.Running() ||
+        Status() != kStartedStatus ||
+        form_->BitBtnStart.Enabled() || !form_->ButtonAbbruch.Enabled()) {
       return ::testing::AssertionFailure() << "not running after Start";
     }
     if (!started(terminal)) return ::testing::AssertionFailure() << "the terminal did not start";
     Press(form_->ButtonAbbruch);
     DrainEvents();
-    if (form_->Process.Running() || !WIFSIGNALED(form_->Process.ExitStatus()) ||
-        Status() != kAbortMessage || !form_->BitBtnStart.Enabled() ||
+    if (form_->Process.Running() || !ended(form_->Process.ExitStatus()) ||
+        Status() != kAbortStatus || !form_->BitBtnStart.Enabled() ||
         form_->ButtonAbbruch.Enabled()) {
-      return ::testing::AssertionFailure() << "not back to idle after Abort";
+      return ::testing::AssertionFailure()
+             << "not back to idle after Abort (wait status " << form_->Process.ExitStatus() << ")";
     }
     return ::testing::AssertionSuccess();
   }
 
   // `warm_up` cycles fill GTK's and the allocator's caches; then `cycles` more must leave no
   // child, no descriptor and less than 1 MiB of resident memory behind.
-  void Soak(int warm_up, int cycles, const std::function<bool(pid_t)>& started) {
-    for (int i = 0; i < warm_up; ++i) ASSERT_TRUE(Cycle(started)) << "warm-up cycle " << i;
+  void Soak(int warm_up, int cycles, const std::function<bool(pid_t)>& started,
+            const std::function<bool(int)>& ended) {
+    for (int i = 0; i < warm_up; ++i) ASSERT_TRUE(Cycle(started, ended)) << "warm-up cycle " << i;
     const std::map<pid_t, char> children = Children();
     const std::vector<std::string> descriptors = exec_test::OpenDescriptors();
     const long resident = ResidentKiB();
     ASSERT_GT(resident, 0);
 
-    for (int i = 0; i < cycles; ++i) ASSERT_TRUE(Cycle(started)) << "cycle " << i;
+    for (int i = 0; i < cycles; ++i) ASSERT_TRUE(Cycle(started, ended)) << "cycle " << i;
 
     EXPECT_EQ(Children(), children) << "a terminal was left uncollected";
     EXPECT_EQ(exec_test::OpenDescriptors(), descriptors);
@@ -118,18 +121,37 @@ class SoakTest : public KestrovaWindowTest {
   FakeBin fake_;
 };
 
+// Whether Abort's SIGTERM or SIGKILL ended the terminal.
+bool KilledByAbort(int wait_status) {
+  return WIFSIGNALED(wait_status) &&
+         (WTERMSIG(wait_status) == SIGTERM || WTERMSIG(wait_status) == SIGKILL);
+}
+
 TEST_F(SoakTest, AThousandCyclesWithAStandInTerminalLeaveNothingBehind) {
   fake_.AddTerminal("xterm", "stay");
   // Activate returns once the stand-in has exec'd; Abort may catch it anywhere after that.
-  Soak(20, 1000, [](pid_t terminal) { return Comm(terminal) == "xterm"; });
+  Soak(20, 1000, [](pid_t terminal) { return Comm(terminal) == "xterm"; }, KilledByAbort);
 }
 
 TEST_F(SoakTest, AHundredCyclesWithTheRealXtermLeaveNothingBehind) {
-  // The real xterm from PATH. Each is aborted as soon as it has opened its window and pty and
-  // started the script's shell, which is as far as a user's quick Abort reaches.
-  Soak(3, 100, [](pid_t terminal) {
-    return Comm(terminal) == "xterm" && PumpUntil([&] { return HasChild(terminal); }, 15000);
-  });
+  // The real xterm from PATH. Each is aborted once the script's shell has run the command,
+  // which is as far as a user's quick Abort reaches: the command leaves a line in a file, which
+  // stays there, where the shell itself may be gone again before any look could see it.
+  const std::string marker = fake_.Dir() + "/ran";
+  form_->EditBefehl.SetText("echo >> " + marker);
+  size_t cycles_started = 0;
+  const auto started = [&](pid_t terminal) {
+    ++cycles_started;
+    return Comm(terminal) == "xterm" &&
+           PumpUntil([&] { return ReadBytes(marker).size() == cycles_started; }, 30000);
+  };
+  // xterm handles SIGTERM itself and may exit with status 15 before the SIGKILL arrives.
+  const auto ended = [](int wait_status) {
+    return KilledByAbort(wait_status) ||
+           (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == SIGTERM);
+  };
+  Soak(3, 100, started, ended);
+  EXPECT_EQ(ReadBytes(marker).size(), 103u) << "each terminal ran the command once";
 }
 
 // Each step of Idle -> Start -> Running -> Abort -> Idle, with a terminal that ignores SIGTERM
@@ -183,19 +205,19 @@ TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
   };
   const std::string find = "snap find kestrova";
   const Step steps[] = {
-      {"Start in Idle", [&] { Press(form_->BitBtnStart); }, false, kStartedMessage,
+      {"Start in Idle", [&] { Press(form_->BitBtnStart); }, false, kStartedStatus,
        Held::kTerminal, Collects::kNothing},
       {"a preset button while Running", [&] { Press(form_->ButtonList); }, false,
-       SelectionMessage(kListCommand), Held::kTerminal, Collects::kNothing},
+       "Befehl \"snap list --all\" gewählt.", Held::kTerminal, Collects::kNothing},
       {"typing into a preset field while Running",
        [&] {
          gtk_entry_set_text(GTK_ENTRY(form_->EditFind.Widget()), find.c_str());
-         PumpUntil([&] { return Status() == SelectionMessage(find); });
+         PumpUntil([&] { return Status() == "Befehl \"snap find kestrova\" gewählt."; });
        },
-       false, SelectionMessage(find), Held::kTerminal, Collects::kNothing},
-      {"Abort while Running", [&] { Press(form_->ButtonAbbruch); }, true, kAbortMessage,
+       false, "Befehl \"snap find kestrova\" gewählt.", Held::kTerminal, Collects::kNothing},
+      {"Abort while Running", [&] { Press(form_->ButtonAbbruch); }, true, kAbortStatus,
        Held::kNothing, Collects::kTerminal},
-      {"a second Abort", [&] { Press(form_->ButtonAbbruch); }, true, kAbortMessage,
+      {"a second Abort", [&] { Press(form_->ButtonAbbruch); }, true, kAbortStatus,
        Held::kNothing, Collects::kNothing},
       {"an empty command in Idle",
        [&] {
@@ -203,14 +225,14 @@ TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
          AnswerNextDialog(nullptr, Respond(GTK_RESPONSE_OK));
          Press(form_->BitBtnStart);
        },
-       true, kStartupMessage, Held::kModeChange, Collects::kNothing},
+       true, kStartupStatus, Held::kModeChange, Collects::kNothing},
       {"Start after the refusal",
        [&] {
          form_->EditBefehl.SetText("true");
          Press(form_->BitBtnStart);
        },
-       false, kStartedMessage, Held::kTerminal, Collects::kModeChange},
-      {"Abort again", [&] { Press(form_->ButtonAbbruch); }, true, kAbortMessage, Held::kNothing,
+       false, kStartedStatus, Held::kTerminal, Collects::kModeChange},
+      {"Abort again", [&] { Press(form_->ButtonAbbruch); }, true, kAbortStatus, Held::kNothing,
        Collects::kTerminal},
   };
 

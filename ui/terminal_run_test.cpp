@@ -1,23 +1,41 @@
 // Start and Abort through the real window, with a stand-in terminal or the real xterm.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "exec/script_file.h"
+#include "tests/child_guard.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
+#include "tests/test_support.h"
 #include "tests/window_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
 #include "ui/form_kestrova.h"
-#include "ui/texts.h"
 
 namespace {
+
+// The status messages as the user reads them.
+constexpr char kStartupStatus[] = "Programm Kestrova gestartet. Die Voreinstellungen sind optimal!";
+constexpr char kStartedStatus[] =
+    "Befehl gestartet. Gedrückte Maustaste im Terminal-Fenster hält Befehl an! Click auf x im "
+    "Terminal-Fenster beendet Befehl!   ><>";
+constexpr char kAbortStatus[] = "Ende / Abbruch angefordert.";
+
+// The error box's text under a message.
+std::string ErrorBox(const std::string& first_part) {
+  return first_part +
+         "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
+}
 
 constexpr char kRunForm[] =
     "#!/bin/bash\n"
@@ -39,6 +57,11 @@ class TerminalRunTest : public KestrovaWindowTest {
   void Abort() { Press(form_->ButtonAbbruch); }
   bool StartEnabled() const { return form_->BitBtnStart.Enabled(); }
   bool AbortEnabled() const { return form_->ButtonAbbruch.Enabled(); }
+  static std::string Comm(pid_t pid) {
+    std::string comm = ReadBytes("/proc/" + std::to_string(pid) + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    return comm;
+  }
   int ChmodCalls() const {
     std::string calls = fake_.Read("chmod.calls");
     return static_cast<int>(std::count(calls.begin(), calls.end(), '\n'));
@@ -58,7 +81,7 @@ TEST_F(TerminalRunTest, CreationWritesTheStartupScriptAndMakesItExecutable) {
   struct stat st {};
   ASSERT_EQ(stat(kScriptPath, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
-  EXPECT_EQ(Status(), kStartupMessage);
+  EXPECT_EQ(Status(), kStartupStatus);
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
 }
@@ -73,7 +96,7 @@ TEST_F(TerminalRunTest, StartRunsTheTerminalOnTheScriptAndAbortEndsIt) {
                                       "-e", "/tmp/./Kestrova.sh"}));
   EXPECT_EQ(fake_.Environment("xterm"), environment);
   EXPECT_EQ(fake_.Script("xterm"), kRunForm);
-  EXPECT_EQ(Status(), kStartedMessage);
+  EXPECT_EQ(Status(), kStartedStatus);
   EXPECT_FALSE(StartEnabled());
   EXPECT_TRUE(AbortEnabled());
   EXPECT_EQ(gtk_window_get_focus(form_->Window()), nullptr)
@@ -84,22 +107,72 @@ TEST_F(TerminalRunTest, StartRunsTheTerminalOnTheScriptAndAbortEndsIt) {
   EXPECT_FALSE(IsAlive(terminal));
   EXPECT_FALSE(form_->Process.Running());
   EXPECT_TRUE(WIFSIGNALED(form_->Process.ExitStatus()));
-  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_EQ(Status(), kAbortStatus);
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
 }
 
 TEST_F(TerminalRunTest, StartWaitsForAModeChangeStillRunning) {
-  // A slow chmod: without the wait, the terminal would silently not start.
-  fake_.AddScript("chmod", "sleep 0.5\nexec /bin/chmod \"$@\"");
+  // This chmod ends only once Start has written the run script (its line 6 is "true"), so the
+  // mode change is certainly still running when Start is pressed. Its code of its own tells its
+  // end from the one before.
+  fake_.AddScript("chmod",
+                  "until grep -qx true /tmp/Kestrova.sh; do sleep 0.01; done\n"
+                  "/bin/chmod \"$@\"\nexit 42");
   fake_.AddTerminal("xterm", "stay");
   form_->EditBefehl.SetText("");
   AnswerNextDialog(nullptr, Respond(GTK_RESPONSE_OK));
-  Start();  // the refusal starts a new, slow mode change
+  Start();  // the refusal starts a new mode change
+  const pid_t mode_change = form_->Process.ProcessId();
+  ChildGuard guard(mode_change);  // a mode change left waiting would outlive the test
+  ASSERT_TRUE(form_->Process.Running());
+  ASSERT_EQ(Comm(mode_change), "chmod");
+
   form_->EditBefehl.SetText("true");
   Start();
-  EXPECT_TRUE(fake_.Started("xterm") || PumpUntil([&] { return fake_.Started("xterm"); }));
+  EXPECT_TRUE(WIFEXITED(form_->Process.ExitStatus()) &&
+              WEXITSTATUS(form_->Process.ExitStatus()) == 42)
+      << "the mode change ended and was collected before the terminal started: "
+      << form_->Process.ExitStatus();
+  EXPECT_NE(form_->Process.ProcessId(), mode_change);
+  EXPECT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }));
+  EXPECT_EQ(fake_.Pid("xterm"), form_->Process.ProcessId());
   EXPECT_TRUE(form_->Process.Running());
+  EXPECT_EQ(Status(), kStartedStatus);
+}
+
+// What the user typed runs as typed, blanks included: only an empty field is refused.
+TEST_F(TerminalRunTest, ACommandOfBlanksOnlyIsWrittenAndRun) {
+  fake_.AddTerminal("xterm", "run");
+  for (const std::string command : {"   ", " \t "}) {
+    SCOPED_TRACE("[" + command + "]");
+    std::remove((fake_.Dir() + "/xterm.started").c_str());
+    form_->EditBefehl.SetText(command);
+    SeenDialog seen;
+    AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+    Start();
+    CancelPendingAnswers();
+    EXPECT_FALSE(seen.found) << "refused with: " << seen.text;
+    ASSERT_TRUE(PumpUntil([&] { return fake_.Started("xterm"); }));
+    EXPECT_EQ(fake_.Script("xterm"),
+              "#!/bin/bash\n"
+              "# 03.10.2014 - Freiheit   ><>\n"
+              "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
+              "echo Befehl: '" + command + "'\n"
+              "echo\n" +
+              command + "\n"
+              "echo\n"
+              "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+    EXPECT_EQ(fake_.Read("xterm.ran"), "0") << "the script ran to its end";
+    EXPECT_EQ(fake_.Read("xterm.out"),
+              "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
+              "Befehl: " + command + "\n"
+              "\n"
+              "\n"
+              "Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+    EXPECT_EQ(Status(), kStartedStatus);
+    Abort();
+  }
 }
 
 TEST_F(TerminalRunTest, AnEmptyCommandIsRefusedAndTheStartupStateComesBack) {
@@ -116,7 +189,7 @@ TEST_F(TerminalRunTest, AnEmptyCommandIsRefusedAndTheStartupStateComesBack) {
   EXPECT_EQ(seen.text, "Fehler: Kein Befehl eingegeben!");
   EXPECT_EQ(ReadBytes(kScriptPath), "#!/bin/bash\n");
   WaitForChmod(2);
-  EXPECT_EQ(Status(), kStartupMessage);
+  EXPECT_EQ(Status(), kStartupStatus);
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
 }
@@ -128,15 +201,15 @@ TEST_F(TerminalRunTest, AMissingTerminalIsReportedAndOnlyAbortLeadsOn) {
   AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
   Start();
   EXPECT_EQ(seen.title, "Kestrova");
-  EXPECT_EQ(seen.text, ErrorBoxText("Executable not found: \"xterm\""));
+  EXPECT_EQ(seen.text, ErrorBox("Executable not found: \"xterm\"."));
   EXPECT_EQ(ReadBytes(kScriptPath), kRunForm) << "written before the terminal is looked for";
   EXPECT_FALSE(StartEnabled());
   EXPECT_TRUE(AbortEnabled());
-  EXPECT_EQ(Status(), kStartupMessage) << "unchanged";
+  EXPECT_EQ(Status(), kStartupStatus) << "unchanged";
   Abort();
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
-  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_EQ(Status(), kAbortStatus);
 }
 
 TEST_F(TerminalRunTest, ATerminalThatCannotBeExecutedIsReported) {
@@ -146,8 +219,8 @@ TEST_F(TerminalRunTest, ATerminalThatCannotBeExecutedIsReported) {
   SeenDialog seen;
   AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
   Start();
-  EXPECT_EQ(seen.text, ErrorBoxText("Failed to execute \"xterm\": Permission denied"));
-  EXPECT_EQ(Status(), kStartupMessage) << "not reported as started";
+  EXPECT_EQ(seen.text, ErrorBox("Failed to execute \"xterm\": Permission denied."));
+  EXPECT_EQ(Status(), kStartupStatus) << "not reported as started";
   EXPECT_FALSE(form_->Process.Running());
   EXPECT_TRUE(AbortEnabled());
 }
@@ -162,7 +235,7 @@ TEST_F(TerminalRunTest, AbortAfterTheUserClosedTheTerminalOnlyResets) {
   Abort();
   ASSERT_TRUE(WIFEXITED(form_->Process.ExitStatus())) << "collected, not signalled";
   EXPECT_EQ(WEXITSTATUS(form_->Process.ExitStatus()), 0);
-  EXPECT_EQ(Status(), kAbortMessage);
+  EXPECT_EQ(Status(), kAbortStatus);
   EXPECT_TRUE(StartEnabled());
 }
 
@@ -192,5 +265,116 @@ TEST_F(TerminalRunTest, TheRealXtermRunsTheCommandAndStaysOpenUntilAbort) {
   EXPECT_FALSE(form_->Process.Running());
   EXPECT_EQ(ReadBytes(marker), "ran\n") << "ran exactly once";
 }
+
+// ---------------------------------------------------------------------------------------------
+// A path that cannot be replaced ends the program with the notice, at creation or at Start, and
+// no terminal runs what stands there. Each case runs in a death test's child.
+
+constexpr uid_t kOtherUser = 41237;  // owns what stands at the path
+constexpr uid_t kUser = 41238;       // runs the program
+// Set for the death test's child, which runs the test's body again up to the statement: it
+// finds the parent's stand-ins on PATH and must create nothing of its own.
+constexpr char kChildMark[] = "KESTROVA_TEST_REFUSAL_CHILD";
+
+struct RefusalCase {
+  const char* name;
+  bool directory;  // else another user's file
+  bool at_start;   // taken once the window is up; else before it is created
+};
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+void TakeThePath(bool directory) {
+  std::filesystem::remove_all(kScriptPath);
+  if (directory) {
+    mkdir(kScriptPath, 0755);
+  } else {
+    exec_test::WriteFile(kScriptPath, "echo the other user's script\n", 0755);
+    lchown(kScriptPath, kOtherUser, kOtherUser);
+  }
+}
+
+void BecomeTheUser() {
+  if (!exec_test::BecomeUser(kUser)) {
+    std::fprintf(stderr, "cannot change user\n");
+    std::_Exit(2);
+  }
+  // LeakSanitizer's check at exit attaches to this process, which the change made undumpable.
+  prctl(PR_SET_DUMPABLE, 1);
+}
+
+[[noreturn]] void RunWithThePathTaken(const RefusalCase& c) {
+  // The sticky /tmp stops another user's entry from being replaced only for an ordinary user.
+  if (!c.at_start) TakeThePath(c.directory);
+  if (!c.directory && !c.at_start) BecomeTheUser();
+  AnswerNextDialog(nullptr, [](GtkWidget* dialog) {
+    const SeenDialog seen = Describe(dialog);
+    std::fprintf(stderr, "notice [%s] %s%s\n", seen.title.c_str(), seen.text.c_str(),
+                 seen.type == GTK_MESSAGE_INFO ? "" : " (not an information)");
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  });
+  TApplication application;
+  application.SetTitle("Kestrova");
+  TFormKestrova* form = application.CreateForm<TFormKestrova>();
+  if (c.at_start) {
+    ShowAndActivate(form->Window());
+    form->Process.WaitOnExit();
+    TakeThePath(c.directory);
+    if (!c.directory) BecomeTheUser();
+    form->EditBefehl.SetText("echo started");
+    gtk_button_clicked(GTK_BUTTON(form->BitBtnStart.Widget()));
+  }
+  std::fprintf(stderr, "carried on\n");
+  // A terminal started here would hold the death test's pipe open.
+  if (form->Process.Running()) form->Process.Deactivate();
+  std::_Exit(3);
+}
+
+class ScriptRefusalDeathTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalRuns) {
+  const RefusalCase& c = GetParam();
+  if (!c.directory && geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  std::optional<FakeBin> fake;
+  std::optional<exec_test::ScopedEnv> mark;
+  std::optional<exec_test::ScopedEnv> no_guard;
+  if (std::getenv(kChildMark) == nullptr) {
+    fake.emplace();
+    fake->AddTerminal("xterm", "stay");
+    chmod(fake->Dir().c_str(), 0777);  // the user may run and record the stand-in
+    mark.emplace(kChildMark, "1");
+    // The child leaves the path to this process's guard.
+    no_guard.emplace("KESTROVA_TESTS_NO_SCRIPT", "1");
+  }
+  EXPECT_EXIT(RunWithThePathTaken(c), ::testing::ExitedWithCode(0),
+              ::testing::Eq("notice [] Skript Kestrova.sh kann nicht anlegen werden! Bitte "
+                            "Verzeichnisse und Rechte prüfen!\n"));
+  no_guard.reset();
+  mark.reset();
+  ChildGuard terminal(fake->Started("xterm") ? fake->Pid("xterm") : 0, false);
+  EXPECT_FALSE(fake->Started("xterm")) << "a terminal ran what stands at the path";
+
+  struct stat st {};
+  ASSERT_EQ(lstat(kScriptPath, &st), 0);
+  if (c.directory) {
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(exec_test::ListDir(kScriptPath), std::vector<std::string>{});
+  } else {
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, kOtherUser);
+    EXPECT_EQ(ReadBytes(kScriptPath), "echo the other user's script\n");
+  }
+  for (const std::string& name : exec_test::ListDir("/tmp")) {
+    EXPECT_NE(name.rfind(".Kestrova.sh.", 0), 0u) << "a new text was left behind: " << name;
+  }
+  std::filesystem::remove_all(kScriptPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ScriptRefusalDeathTest,
+    ::testing::Values(RefusalCase{"ADirectoryAtCreation", true, false},
+                      RefusalCase{"ADirectoryAtStart", true, true},
+                      RefusalCase{"AnotherUsersFileAtCreation", false, false},
+                      RefusalCase{"AnotherUsersFileAtStart", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

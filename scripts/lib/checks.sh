@@ -11,7 +11,8 @@ fail() {
   shift
   [[ $# -eq 0 ]] || printf '%s\n' "$@" | sed 's/^/    /'
 }
+# A caller may set skip_note (such as "5 tests skipped") for the closing line.
 finish() {
-  echo "$check_name: $passed passed, $failed failed"
+  echo "$check_name: $passed passed, $failed failed${skip_note:+, $skip_note}"
   exit $((failed > 0))
 }
