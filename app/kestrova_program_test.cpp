@@ -15,23 +15,14 @@
 
 #include "tests/child_guard.h"
 #include "tests/fake_bin.h"
+#include "tests/test_support.h"
 #include "tests/gtk_test_util.h"
 
 extern char** environ;
 
 namespace {
 
-// Runs a shell command and returns what it printed, without the final line feed.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
+using exec_test::ShellOutput;
 
 void RunShell(const std::string& command) { ASSERT_EQ(system(command.c_str()), 0) << command; }
 
@@ -58,7 +49,7 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
   ChildGuard first_guard(0, false);
   ChildGuard second_guard(0, false);
 
-  const std::string window = Output(
+  const std::string window = ShellOutput(
       "timeout 20 xdotool search --sync --onlyvisible --name '^Kestrova   \\(V\\. 2024-11-11\\)$'");
   ASSERT_FALSE(window.empty()) << "the window appeared";
   // Positions in the window: the panel sits at (16, 0); click the middle of each control.
@@ -113,8 +104,10 @@ class Program {
     const int fd = mkstemp(pattern);
     close(fd);
     stderr_path_ = pattern;
+    const std::vector<std::string> current = CurrentEnvironment();
     std::vector<std::string> env;
-    for (const std::string& e : CurrentEnvironment()) {
+    env.reserve(current.size() + extra.size());
+    for (const std::string& e : current) {
       const std::string name = e.substr(0, e.find('=') + 1);
       bool replaced = false;
       for (const std::string& x : extra) replaced |= x.rfind(name, 0) == 0;
@@ -147,7 +140,7 @@ class Program {
     std::string window;
     PumpUntil(
         [&] {
-          window = Output((display.empty() ? "" : "DISPLAY=" + display + " ") +
+          window = ShellOutput((display.empty() ? "" : "DISPLAY=" + display + " ") +
                           "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
                           " --name '^Kestrova   \\(V\\. 2024-11-11\\)$' 2>/dev/null");
           return !window.empty() || HasExited();
@@ -187,7 +180,7 @@ TEST(KestrovaProgramTest, TheWindowCarriesTheIconAndStartsWithoutItWhenItCannotL
     ASSERT_GT(program.Pid(), 0);
     const std::string window = program.WaitForWindow(20000);
     ASSERT_FALSE(window.empty()) << "the window appeared; stderr:\n" << program.Stderr();
-    EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON | head -c 200").find(c.icon),
+    EXPECT_NE(ShellOutput("xprop -id " + window + " _NET_WM_ICON | head -c 200").find(c.icon),
               std::string::npos);
     // A CRITICAL before this point would have ended it; it runs on without the icon.
     EXPECT_FALSE(program.HasExited());

@@ -23,11 +23,14 @@
 #include <vector>
 
 #include "tests/fake_bin.h"
+#include "tests/test_support.h"
 #include "tests/gtk_test_util.h"
 
 extern char** environ;
 
 namespace {
+
+using exec_test::ShellOutput;
 
 constexpr uid_t kOtherUser = 65534;
 constexpr char kTitlePattern[] = "'^Kestrova   \\(V\\. 2024-11-11\\)$'";
@@ -78,27 +81,15 @@ struct KillAtEnd {
   }
 };
 
-// Runs a shell command and returns what it printed, without the final line feed.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 std::string WaitForKestrovaWindow() {
-  return Output(std::string("timeout 20 xdotool search --sync --onlyvisible --name ") +
+  return ShellOutput(std::string("timeout 20 xdotool search --sync --onlyvisible --name ") +
                 kTitlePattern);
 }
 
 std::vector<std::string> KestrovaWindows() {
   std::vector<std::string> windows;
   const std::string found =
-      Output(std::string("xdotool search --onlyvisible --name ") + kTitlePattern);
+      ShellOutput(std::string("xdotool search --onlyvisible --name ") + kTitlePattern);
   for (std::string::size_type start = 0; start < found.size();) {
     auto end = found.find('\n', start);
     if (end == std::string::npos) end = found.size();
