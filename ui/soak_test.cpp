@@ -19,17 +19,15 @@
 #include "tests/test_support.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
+#include "tests/status_texts.h"
 #include "tests/window_fixture.h"
 #include "toolkit/message_box.h"
 
 namespace {
 
-// The status messages as the user reads them.
-constexpr char kStartupStatus[] = "Programm Kestrova gestartet. Die Voreinstellungen sind optimal!";
-constexpr char kStartedStatus[] =
-    "Befehl gestartet. Gedrückte Maustaste im Terminal-Fenster hält Befehl an! Click auf x im "
-    "Terminal-Fenster beendet Befehl!   ><>";
-constexpr char kAbortStatus[] = "Ende / Abbruch angefordert.";
+using expected::kAbortStatus;
+using expected::kStartedStatus;
+using expected::kStartupStatus;
 
 // The children of this process not yet collected, with their state letter ('Z' for a zombie).
 std::map<pid_t, char> Children() {

@@ -16,6 +16,7 @@
 #include "tests/child_guard.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
+#include "tests/status_texts.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
 #include "toolkit/application.h"
@@ -24,12 +25,9 @@
 
 namespace {
 
-// The status messages as the user reads them.
-constexpr char kStartupStatus[] = "Programm Kestrova gestartet. Die Voreinstellungen sind optimal!";
-constexpr char kStartedStatus[] =
-    "Befehl gestartet. Gedrückte Maustaste im Terminal-Fenster hält Befehl an! Click auf x im "
-    "Terminal-Fenster beendet Befehl!   ><>";
-constexpr char kAbortStatus[] = "Ende / Abbruch angefordert.";
+using expected::kAbortStatus;
+using expected::kStartedStatus;
+using expected::kStartupStatus;
 
 // The error box's text under a message.
 std::string ErrorBox(const std::string& first_part) {
