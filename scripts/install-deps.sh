@@ -13,9 +13,10 @@ run_packages=(
   g++ cmake make pkg-config libgtk2.0-dev dpkg-dev file
   xterm fonts-liberation
 )
+# openbox: the placement test checks the window's frame under a real window manager too.
 test_packages=(
   libgtest-dev libgmock-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream lintian man-db
   clang libclang-rt-dev clang-tidy cppcheck python3
 )
