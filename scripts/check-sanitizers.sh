@@ -19,7 +19,12 @@ check_name=sanitizers
 source "$top/scripts/lib/checks.sh"
 
 source "$top/scripts/lib/xvfb.sh"
-trap stop_private_xvfb EXIT
+# Tests that act as another user end under LeakSanitizer too, and it must read the suppressions
+# then: a checkout under /root is closed to them, so they get a world-readable copy.
+supp_dir=$(mktemp -d /var/tmp/kestrova-lsan.XXXXXX)
+chmod 755 "$supp_dir"
+install -m 644 "$top/tests/lsan.supp" "$supp_dir/lsan.supp"
+trap 'stop_private_xvfb; rm -rf "$supp_dir"' EXIT
 if ! start_private_xvfb; then
   fail "a private Xvfb for the tests"
   finish
@@ -37,7 +42,7 @@ pass "build with -fsanitize=address,undefined"
 # fast_unwind_on_malloc=0: the system libraries have no frame pointers, and a leak's stack must
 # reach our code to say whose it is. Leaks end the process with exit code 1, like any report.
 export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:strict_string_checks=1
-export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$supp_dir/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # GLib's slice allocator carves GObjects and small blocks out of pages it keeps, which hides a
 # lost widget or font description from LeakSanitizer; plain malloc shows every block.
