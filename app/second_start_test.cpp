@@ -165,8 +165,9 @@ TEST(SecondStartTest, BringsTheRunningWindowToTheFrontAndEndsWithZero) {
   ASSERT_GT(second.Pid(), 0);
   const std::optional<int> status = second.WaitFor(20000);
   ASSERT_TRUE(status.has_value()) << "the second start ended";
-  EXPECT_TRUE(WIFEXITED(status.value()));
-  EXPECT_EQ(WEXITSTATUS(status.value()), 0);
+  const int wait_status = status.value_or(-1);
+  EXPECT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0);
   // The first answers only once the X server has the request, so the order shows at once.
   EXPECT_TRUE(IsStackedAbove(kestrova, covering)) << "the running window came to the front";
   EXPECT_EQ(FocusedWindow(), kestrova);

@@ -348,6 +348,12 @@ TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalR
                             "Verzeichnisse und Rechte prüfen!\n"));
   no_guard.reset();
   mark.reset();
+  // Only this process gets here (the death test's child ends inside EXPECT_EXIT), and it made
+  // the stand-ins.
+  if (!fake.has_value()) {
+    ADD_FAILURE() << "no stand-ins in the process that checks";
+    return;
+  }
   ChildGuard terminal(fake->Started("xterm") ? fake->Pid("xterm") : 0, false);
   EXPECT_FALSE(fake->Started("xterm")) << "a terminal ran what stands at the path";
 
