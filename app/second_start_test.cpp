@@ -206,10 +206,7 @@ TEST(SecondStartTest, ANameHeldByAnotherUserDoesNotEndTheProgram) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
-        setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
-      _exit(2);
-    }
+    if (!exec_test::BecomeUser(kOtherUser)) _exit(2);
     const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0) _exit(3);
     sockaddr_un address{};

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -296,10 +298,7 @@ TEST(SingleInstanceTest, ServeIgnoresAnotherUser) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
-        setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
-      _exit(2);
-    }
+    if (!exec_test::BecomeUser(kOtherUser)) _exit(2);
     const int peer = Connected(name);
     if (write(peer, "present\n", 8) != 8) _exit(3);
     (void)!write(sent[1], "s", 1);
