@@ -7,7 +7,6 @@
 
 #include "tests/gtk_test_util.h"
 #include "toolkit/form.h"
-#include "toolkit/message_box.h"
 
 namespace {
 
@@ -44,7 +43,9 @@ TEST(ApplicationTest, OkInTheErrorBoxAbandonsTheHandlerAndCarriesOn) {
   EXPECT_TRUE(form->before);
   EXPECT_FALSE(form->after);
   EXPECT_EQ(seen.title, "Kestrova") << "the application title, not the window's";
-  EXPECT_EQ(seen.text, ErrorBoxText("Executable not found: \"chmod\""));
+  EXPECT_EQ(seen.text,
+            "Executable not found: \"chmod\".\n\n"
+            "Press OK to ignore and risk data corruption.\nPress Abort to kill the program.");
 
   // The window still comes up, and later handlers are reported the same way.
   ShowAndActivate(form->Window());
@@ -53,7 +54,8 @@ TEST(ApplicationTest, OkInTheErrorBoxAbandonsTheHandlerAndCarriesOn) {
   application.Invoke([] { throw std::runtime_error(""); });
   application.Invoke([&] { ran_on = true; });
   EXPECT_TRUE(ran_on);
-  EXPECT_EQ(seen.text, ErrorBoxText(""));
+  EXPECT_EQ(seen.text,
+            "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
 }
 
 bool IsToplevel(GtkWindow* window) {
