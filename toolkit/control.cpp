@@ -33,6 +33,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::SetHint(const std::string& hint) {
   InstallHint(widget_, hint);
+  // The tooltip is drawn on request (query-tooltip), so the accessibility layer never sees it.
+  atk_object_set_description(Accessible(), hint.c_str());
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+  atk_object_set_name(Accessible(), name.c_str());
 }
 
 void TControl::SetEnabled(bool enabled) { gtk_widget_set_sensitive(widget_, enabled); }

@@ -39,8 +39,14 @@ class TControl {
 
   void SetBounds(int left, int top, int width, int height);
 
-  // A non-empty hint is shown as the control's tooltip.
+  // A non-empty hint is shown as the control's tooltip; assistive technology reads it as the
+  // control's description.
   void SetHint(const std::string& hint);
+  // What assistive technology calls the control. Buttons and labels are called by their caption
+  // without it.
+  void SetAccessibleName(const std::string& name);
+  // The object assistive technology sees for this control.
+  AtkObject* Accessible() const { return gtk_widget_get_accessible(AccessibleWidget()); }
 
   void SetEnabled(bool enabled);
   bool Enabled() const;
@@ -50,6 +56,9 @@ class TControl {
   virtual void SetText(const std::string&) {}
 
  protected:
+  // The widget that stands for the control to assistive technology: the outer one, unless the
+  // control wraps the widget the user works in.
+  virtual GtkWidget* AccessibleWidget() const { return widget_; }
   TApplication& Application() const { return parent_->Application(); }
   // Runs `handler(*this)` through the application's trampoline, if one is set.
   void Fire(const TNotifyEvent& handler);

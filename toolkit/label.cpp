@@ -11,3 +11,9 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
+
+void TLabel::SetLabelFor(TControl& control) {
+  // Explicit relations: a mnemonic widget would give them too, but also a mnemonic's behaviour.
+  atk_object_add_relationship(Accessible(), ATK_RELATION_LABEL_FOR, control.Accessible());
+  atk_object_add_relationship(control.Accessible(), ATK_RELATION_LABELLED_BY, Accessible());
+}

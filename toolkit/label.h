@@ -14,4 +14,7 @@ class TLabel : public TControl {
   std::string Caption() const;
   std::string Text() const override { return Caption(); }
   void SetText(const std::string& text) override { SetCaption(text); }
+  // Tells assistive technology that this label names `control` (label-for and labelled-by), so
+  // that a screen reader speaks the label with it. Nothing on screen changes.
+  void SetLabelFor(TControl& control);
 };

@@ -17,6 +17,10 @@ class TMemo : public TControl {
   void SetColor(TColor color);
   GtkWidget* TextView() const { return view_; }
 
+ protected:
+  // The text itself, not its frame, is what a screen reader lands on.
+  GtkWidget* AccessibleWidget() const override { return view_; }
+
  private:
   GtkWidget* view_;
 };

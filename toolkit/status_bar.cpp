@@ -6,6 +6,18 @@ namespace {
 void CheckIndex(int index) {
   if (index < 0 || index >= TStatusBar::kPanelCount) throw ListIndexOutOfBounds();
 }
+
+// Screen readers present a name change only for the focused object, and the status bar never
+// has the focus: the announcement (AT-SPI's object:announcement) is what makes them speak it.
+void Announce(GtkWidget* bar, const std::string& text) {
+  AtkObject* accessible = gtk_widget_get_accessible(bar);
+  atk_object_set_name(accessible, text.c_str());
+#if ATK_CHECK_VERSION(2, 50, 0)
+  g_signal_emit_by_name(accessible, "notification", text.c_str(), ATK_LIVE_POLITE);
+#elif ATK_CHECK_VERSION(2, 46, 0)
+  g_signal_emit_by_name(accessible, "announcement", text.c_str());
+#endif
+}
 }  // namespace
 
 TStatusBar::TStatusBar(TForm& form, const char* name) : bar_(gtk_statusbar_new()) {
@@ -25,6 +37,7 @@ void TStatusBar::SetPanelText(int index, const std::string& text) {
   gtk_statusbar_push(GTK_STATUSBAR(bar_), context_, text.c_str());
   text_ = text;
   pushed_ = true;
+  Announce(bar_, text);
 }
 
 const std::string& TStatusBar::PanelText(int index) const {

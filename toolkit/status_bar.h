@@ -14,7 +14,9 @@ class TStatusBar {
   TStatusBar(const TStatusBar&) = delete;
   TStatusBar& operator=(const TStatusBar&) = delete;
 
-  // Replaces the text of panel `index` (only 0 exists). The same text again changes nothing.
+  // Replaces the text of panel `index` (only 0 exists). The same text again changes nothing. A
+  // new text also becomes the bar's accessible name and is announced to assistive technology,
+  // as a polite live region's would be.
   void SetPanelText(int index, const std::string& text);
   const std::string& PanelText(int index) const;
   GtkWidget* Widget() const { return bar_; }

@@ -27,35 +27,38 @@ std::vector<TFormKestrova::TControlRow> TFormKestrova::Rows() {
   using F = TFormKestrova;
   // Creation order, which is also the stacking order.
   return {
-      {BitBtnStart, K::kButton, 80, 384, 112, 25, kStartCaption, kStartCaption, 0,
+      {BitBtnStart, K::kButton, 80, 384, 112, 25, kStartCaption, kStartCaption, nullptr, 0,
        &F::BitBtnStartClick, nullptr},
-      {LabelBefehl, K::kLabel, 24, 344, -1, -1, kBefehlCaption, nullptr, -1, nullptr, nullptr},
-      {EditBefehl, K::kField, 80, 344, 640, 23, kRefreshCommand, kBefehlHint, 1, nullptr, nullptr},
-      {EditRemove, K::kField, 240, 120, 208, 23, kRemoveCommand, kRemoveHint, 2,
+      {LabelBefehl, K::kLabel, 24, 344, -1, -1, kBefehlCaption, nullptr, nullptr, -1, nullptr,
+       nullptr},
+      {EditBefehl, K::kField, 80, 344, 640, 23, kRefreshCommand, kBefehlHint, kBefehlCaption, 1,
+       nullptr, nullptr},
+      {EditRemove, K::kField, 240, 120, 208, 23, kRemoveCommand, kRemoveHint, kRemoveName, 2,
        &F::EditRemoveChange, nullptr},
-      {ButtonAbbruch, K::kButton, 608, 384, 112, 25, kAbbruchCaption, kAbbruchHint, 3,
+      {ButtonAbbruch, K::kButton, 608, 384, 112, 25, kAbbruchCaption, kAbbruchHint, nullptr, 3,
        &F::ButtonAbbruchClick, nullptr},
-      {MemoAnleitung, K::kMemo, 464, 25, 376, 248, nullptr, nullptr, 4, nullptr, nullptr},
-      {EditFind, K::kField, 240, 160, 208, 23, kFindCommand, kFindHint, 5, &F::EditFindChange,
+      {MemoAnleitung, K::kMemo, 464, 25, 376, 248, nullptr, nullptr, kAnleitungName, 4, nullptr,
        nullptr},
-      {EditInstall, K::kField, 24, 120, 208, 23, kInstallCommand, kInstallHint, 6,
+      {EditFind, K::kField, 240, 160, 208, 23, kFindCommand, kFindHint, kFindName, 5,
+       &F::EditFindChange, nullptr},
+      {EditInstall, K::kField, 24, 120, 208, 23, kInstallCommand, kInstallHint, kInstallName, 6,
        &F::EditInstallChange, nullptr},
-      {ButtonList, K::kButton, 24, 80, 208, 25, kListCommand, kListHint, 7, &F::ButtonListClick,
-       nullptr},
-      {ButtonChanges, K::kButton, 240, 80, 208, 25, kChangesCommand, kChangesHint, 8,
+      {ButtonList, K::kButton, 24, 80, 208, 25, kListCommand, kListHint, nullptr, 7,
+       &F::ButtonListClick, nullptr},
+      {ButtonChanges, K::kButton, 240, 80, 208, 25, kChangesCommand, kChangesHint, nullptr, 8,
        &F::ButtonChangesClick, nullptr},
-      {ButtonPlatz, K::kButton, 24, 200, 208, 25, kPlatzCommand, kPlatzHint, 9,
+      {ButtonPlatz, K::kButton, 24, 200, 208, 25, kPlatzCommand, kPlatzHint, nullptr, 9,
        &F::ButtonPlatzClick, nullptr},
-      {ButtonRefresh, K::kButton, 24, 160, 208, 25, kRefreshCommand, kRefreshHint, 10,
+      {ButtonRefresh, K::kButton, 24, 160, 208, 25, kRefreshCommand, kRefreshHint, nullptr, 10,
        &F::ButtonRefreshClick, nullptr},
-      {ButtonPlatzGesamt, K::kButton, 240, 200, 208, 25, kPlatzGesamtCommand, kPlatzGesamtHint, 11,
-       &F::ButtonPlatzGesamtClick, nullptr},
-      {ButtonLoeschen, K::kButton, 24, 288, 696, 25, kLoeschenCommand, kLoeschenHint, 12,
+      {ButtonPlatzGesamt, K::kButton, 240, 200, 208, 25, kPlatzGesamtCommand, kPlatzGesamtHint,
+       nullptr, 11, &F::ButtonPlatzGesamtClick, nullptr},
+      {ButtonLoeschen, K::kButton, 24, 288, 696, 25, kLoeschenCommand, kLoeschenHint, nullptr, 12,
        &F::ButtonLoeschenClick, nullptr},
-      {EditRemoveNummer, K::kField, 24, 248, 424, 23, kRemoveNummerCommand, kRemoveNummerHint, 13,
-       &F::EditRemoveNummerChange, nullptr},
+      {EditRemoveNummer, K::kField, 24, 248, 424, 23, kRemoveNummerCommand, kRemoveNummerHint,
+       kRemoveNummerName, 13, &F::EditRemoveNummerChange, nullptr},
       // Its caption names the page; the command opens it.
-      {ButtonInternet, K::kButton, 24, 24, 424, 25, kInternetCaption, kInternetHint, 14,
+      {ButtonInternet, K::kButton, 24, 24, 424, 25, kInternetCaption, kInternetHint, nullptr, 14,
        &F::ButtonInternetClick, kInternetCommand},
   };
 }
@@ -73,8 +76,10 @@ void TFormKestrova::BuildPanel() {
     row.control.SetBounds(row.left, row.top, row.width, row.height);
     if (row.text != nullptr) row.control.SetText(row.text);
     if (row.hint != nullptr) row.control.SetHint(row.hint);
+    if (row.name != nullptr) row.control.SetAccessibleName(row.name);
     if (row.tab_position >= 0) tab_rows.push_back(&row);
   }
+  LabelBefehl.SetLabelFor(EditBefehl);
   ButtonAbbruch.SetEnabled(false);
   MemoAnleitung.SetLines(kAnleitungLines);
   MemoAnleitung.SetColor(clCream);

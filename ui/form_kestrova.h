@@ -70,6 +70,7 @@ class TFormKestrova : public TForm {
     int left, top, width, height;  // a label sizes itself to its text (-1)
     const char* text;              // caption or initial text
     const char* hint;
+    const char* name;  // for assistive technology; null: the caption names it
     int tab_position;  // -1: not reached by Tab
     THandler handler;
     const char* command;

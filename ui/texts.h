@@ -44,6 +44,14 @@ inline constexpr char kInternetCaption[] =
 inline constexpr char kInternetCommand[] = "/usr/bin/firefox https://snapcraft.io/store";
 inline constexpr char kInternetHint[] = "Aufruf snap-Store mit Firefox.";
 
+// What a screen reader calls the preset fields and the instructions (each field's hint, which it
+// reads as the description, says more). The command field is called by its label.
+inline constexpr char kRemoveName[] = "snap-Paket entfernen";
+inline constexpr char kFindName[] = "snap-Paket suchen";
+inline constexpr char kInstallName[] = "snap-Paket installieren";
+inline constexpr char kRemoveNummerName[] = "snap-Paket nach Rev.-Nr. entfernen";
+inline constexpr char kAnleitungName[] = "Anleitung";
+
 // The instructions beside the commands, line by line (blanks at either end are part of them).
 inline const std::vector<std::string> kAnleitungLines = {
     " Das Programm ist eine stark vereinfachte GUI",
