@@ -14,11 +14,15 @@ run_packages=(
   xterm fonts-liberation
 )
 # openbox: the placement test checks the window's frame under a real window manager too.
+# The accessibility test reads the window over AT-SPI as a screen reader does: dbus-daemon and
+# at-spi2-core give it its buses, libgail-common and libatk-adaptor are GTK 2's bridge modules,
+# python3-gi and gir1.2-atspi-2.0 the client.
 test_packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream lintian man-db
   clang libclang-rt-dev clang-tidy cppcheck python3
+  dbus-daemon at-spi2-core libgail-common libatk-adaptor python3-gi gir1.2-atspi-2.0
 )
 
 packages=("${run_packages[@]}")
