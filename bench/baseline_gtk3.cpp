@@ -1,11 +1,12 @@
 // The yardstick for start-up time, memory and idle wake-ups in the GTK 3 build: a bare window
 // with the controls of bench/bare_window.h in a panel and a status bar below, in the panel's
-// font and colours set the way the toolkit sets them (one CSS provider for the screen), on the
-// X11 backend as the program runs, and no logic at all: no handlers, no tooltips, no icon, no
+// font and colours set the way the toolkit sets them (CSS: the font for the panel and all in it
+// on the screen, each colour in a provider of its coloured widget's own), on the X11 backend at a
+// window scale of 1 as the program runs, and no logic at all: no handlers, no tooltips, no icon, no
 // script, no child process.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <string>
 
 #include "bench/bare_window.h"
@@ -42,34 +43,59 @@ GtkWidget* NewControl(const TBareControl& control) {
   return nullptr;
 }
 
-std::string Hex(const unsigned char (&rgb)[3]) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
-  return text;
+std::string Rgb(const unsigned char (&rgb)[3]) {
+  return "rgb(" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
+         std::to_string(rgb[2]) + ")";
 }
 
-std::string PanelCss() {
-  const std::string green = Hex(kBareGreen);
-  return std::string("#") + kBarePanelName + ", #" + kBarePanelName +
-         " * { font-family: Arial; font-size: 13px; }\n#" + kBarePanelName +
-         " { background-color: " + green + "; }\n#" + kBareMemoName +
-         " text { background-color: " + Hex(kBareCream) + "; }\n#" + kBareStoreButtonName +
-         " { background-image: none; background-color: " + green + "; }\n";
+// Rules for one widget's own nodes, as the toolkit gives each coloured control its own.
+void AddWidgetCss(GtkWidget* widget, const std::string& css) {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+// The panel's font for everything in it, on the screen, with the theme's minimum heights and
+// vertical padding taken out so that a control takes the height it is given.
+void SetPanelFont() {
+  const std::string panel = std::string("#") + kBarePanelName;
+  const std::string css =
+      panel + ", " + panel + " * { font-family: \"Arial\"; font-size: 13px; }\n" + panel +
+      " button, " + panel + " entry { min-height: 0; padding-top: 0; padding-bottom: 0; }\n";
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+void Paint(GtkWidget* widget, const std::string& name) {
+  if (name == kBareMemoName) {
+    AddWidgetCss(gtk_bin_get_child(GTK_BIN(widget)),
+                 "textview, textview text { background-color: " + Rgb(kBareCream) + "; }");
+    // GTK 2's etched frame.
+    AddWidgetCss(widget,
+                 "frame > border { border: 2px groove shade(@theme_bg_color, 0.7); "
+                 "border-radius: 0; }");
+  } else if (name == kBareStoreButtonName) {
+    const std::string fill =
+        " { background-color: " + Rgb(kBareGreen) + "; background-image: none; }\n";
+    AddWidgetCss(widget, "button" + fill + "button:hover" + fill + "button:active" + fill +
+                             "button:checked" + fill + "button:focus" + fill);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program's X11 backend at a window scale of 1.
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
+  gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
   const bool plain = BarePlain(argc, argv);
-  if (!plain) {
-    GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, PanelCss().c_str(), -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-  }
+  if (!plain) SetPanelFont();
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), kWindowCaption);
@@ -83,6 +109,9 @@ int main(int argc, char** argv) {
   gtk_box_pack_start(GTK_BOX(box), client, TRUE, TRUE, 0);
   GtkWidget* panel = gtk_event_box_new();
   gtk_widget_set_name(panel, kBarePanelName);
+  if (!plain) {
+    AddWidgetCss(panel, "* { background-color: " + Rgb(kBareGreen) + "; background-image: none; }");
+  }
   gtk_layout_put(GTK_LAYOUT(client), panel, kBarePanelLeft, kBarePanelTop);
   gtk_widget_set_size_request(panel, kBarePanelWidth, kBarePanelHeight);
   GtkWidget* fixed = gtk_fixed_new();
@@ -90,7 +119,10 @@ int main(int argc, char** argv) {
 
   for (const TBareControl& control : kBareControls) {
     GtkWidget* widget = NewControl(control);
-    if (control.name != nullptr) gtk_widget_set_name(widget, control.name);
+    if (control.name != nullptr) {
+      gtk_widget_set_name(widget, control.name);
+      if (!plain) Paint(widget, control.name);
+    }
     gtk_widget_set_sensitive(widget, control.enabled);
     gtk_fixed_put(GTK_FIXED(fixed), widget, control.left, control.top);
     gtk_widget_set_size_request(widget, control.width, control.height);
