@@ -1,6 +1,7 @@
 // Measures Kestrova against bare yardsticks, side by side in one run, and prints one table:
-//   start-up   exec to the first map of the main window, the program against bench/baseline.cpp,
-//              alternating runs, medians; once more against the baseline in Kestrova's font;
+//   start-up   exec to the first map of the main window, the program against the bare window
+//              of its toolkit in the panel's font and colours (bench/baseline_gtk*.cpp),
+//              alternating runs, medians; once more against the bare window in the theme's;
 //   memory     peak resident set of each (ru_maxrss of the collected child);
 //   idle       context switches of every thread and CPU time of an untouched window that has
 //              the keyboard focus, as a window manager gives it, and no pointer over it;
@@ -8,6 +9,7 @@
 //              against a bare vfork and execve of the same stand-in from this process;
 //   Abort      click on Abort until the terminal is collected, against a bare kill and waitpid;
 //   script     WriteRunScript for a command of 60,000 characters, against one write and rename.
+// Above the table it names the toolkit and the machine's load, which stretches every clock.
 // It writes /tmp/Kestrova.sh; scripts/bench.sh runs it with a /tmp of its own.
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -66,6 +68,14 @@ std::string ReadText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The first three fields of /proc/loadavg: the run queue over 1, 5 and 15 minutes.
+std::string LoadAverage() {
+  std::istringstream fields(ReadText("/proc/loadavg"));
+  std::string one, five, fifteen;
+  fields >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }
 
 // Collects every orphan that was handed to this process (it is a subreaper, see main).
@@ -447,17 +457,18 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
+  const std::string load_before = LoadAverage();
   // Whatever the programs leave behind (Kestrova's mode change) is handed here and collected.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
 
   std::vector<Row> rows;
   {
     Watcher watcher;
-    std::vector<double> ours_ms, base_ms, font_ms, ours_kib, base_kib, font_kib;
+    std::vector<double> ours_ms, base_ms, plain_ms, ours_kib, base_kib, plain_kib;
     // One round first to fill the caches of the disk, the X server and fontconfig.
     StartOnce(watcher, options.program);
     StartOnce(watcher, options.baseline);
-    StartOnce(watcher, options.baseline, "--font");
+    StartOnce(watcher, options.baseline, "--plain");
     for (int i = 0; i < options.runs; ++i) {
       // Alternating, each round in another order, so that drift hits all alike.
       for (int k = 0; k < 3; ++k) {
@@ -465,23 +476,23 @@ int main(int argc, char** argv) {
         const StartupRun run =
             which == 0   ? StartOnce(watcher, options.program)
             : which == 1 ? StartOnce(watcher, options.baseline)
-                         : StartOnce(watcher, options.baseline, "--font");
-        (which == 0 ? ours_ms : which == 1 ? base_ms : font_ms).push_back(run.map_ms);
-        (which == 0 ? ours_kib : which == 1 ? base_kib : font_kib)
+                         : StartOnce(watcher, options.baseline, "--plain");
+        (which == 0 ? ours_ms : which == 1 ? base_ms : plain_ms).push_back(run.map_ms);
+        (which == 0 ? ours_kib : which == 1 ? base_kib : plain_kib)
             .push_back(static_cast<double>(run.peak_kib));
       }
     }
-    const double om = Median(ours_ms), bm = Median(base_ms), fm = Median(font_ms);
+    const double om = Median(ours_ms), bm = Median(base_ms), pm = Median(plain_ms);
     rows.push_back({"start-up: exec to first map (median of " + std::to_string(options.runs) + ")",
                     "ratio <= 1.05", Fixed(om, 1) + " ms", Fixed(bm, 1) + " ms", Ratio(om, bm),
                     om <= 1.05 * bm});
-    rows.push_back({"  the same, against the baseline in Kestrova's font (Arial 13px)",
-                    "-", Fixed(om, 1) + " ms", Fixed(fm, 1) + " ms", Ratio(om, fm), true, false});
-    const double ok = Median(ours_kib), bk = Median(base_kib), fk = Median(font_kib);
+    rows.push_back({"  the same, against the bare window in the theme's font and colours",
+                    "-", Fixed(om, 1) + " ms", Fixed(pm, 1) + " ms", Ratio(om, pm), true, false});
+    const double ok = Median(ours_kib), bk = Median(base_kib), pk = Median(plain_kib);
     rows.push_back({"peak resident memory (median)", "ratio <= 1.05", Fixed(ok / 1024, 1) + " MiB",
                     Fixed(bk / 1024, 1) + " MiB", Ratio(ok, bk), ok <= 1.05 * bk});
-    rows.push_back({"  the same, against the baseline in Kestrova's font", "-",
-                    Fixed(ok / 1024, 1) + " MiB", Fixed(fk / 1024, 1) + " MiB", Ratio(ok, fk), true,
+    rows.push_back({"  the same, against the bare window in the theme's font and colours", "-",
+                    Fixed(ok / 1024, 1) + " MiB", Fixed(pk / 1024, 1) + " MiB", Ratio(ok, pk), true,
                     false});
 
     gchar* valgrind = g_find_program_in_path("valgrind");
@@ -491,13 +502,13 @@ int main(int argc, char** argv) {
     if (options.instructions && valgrind != nullptr) {
       const double oi = CountInstructions(watcher, options.program, nullptr);
       const double bi = CountInstructions(watcher, options.baseline, nullptr);
-      const double fi = CountInstructions(watcher, options.baseline, "--font");
-      if (oi > 0 && bi > 0 && fi > 0) {
+      const double pi = CountInstructions(watcher, options.baseline, "--plain");
+      if (oi > 0 && bi > 0 && pi > 0) {
         rows.push_back({"start-up: instructions until mapped and drawn (callgrind)", "ratio <= 1.05",
                         Fixed(oi / 1e6, 1) + " M", Fixed(bi / 1e6, 1) + " M", Ratio(oi, bi),
                         oi <= 1.05 * bi});
-        rows.push_back({"  the same, against the baseline in Kestrova's font", "-",
-                        Fixed(oi / 1e6, 1) + " M", Fixed(fi / 1e6, 1) + " M", Ratio(oi, fi), true,
+        rows.push_back({"  the same, against the bare window in the theme's font and colours", "-",
+                        Fixed(oi / 1e6, 1) + " M", Fixed(pi / 1e6, 1) + " M", Ratio(oi, pi), true,
                         false});
       }
     }
@@ -518,9 +529,10 @@ int main(int argc, char** argv) {
                     ours.switches <= 1});
   }
 
-  gtk_init(&argc, &argv);
+  // As the program starts: the toolkit sets itself up (tooltips, backend) in Initialize.
   TApplication application;
   application.SetTitle(kApplicationTitle);
+  if (!application.Initialize(&argc, &argv)) Fail("cannot open the X display");
   auto* form = application.CreateForm<TFormKestrova>();
   form->Show();
   while (!gtk_widget_get_mapped(GTK_WIDGET(form->Window()))) gtk_main_iteration();
@@ -544,6 +556,10 @@ int main(int argc, char** argv) {
                   "< 1 ms", Fixed(write, 3) + " ms", Fixed(bare_write, 3) + " ms (one write)",
                   Ratio(write, bare_write), write < 1});
 
+  std::printf("GTK %u.%u.%u; load average (1, 5, 15 min) %s at the start, %s at the end; "
+              "%ld CPUs\n\n",
+              gtk_major_version, gtk_minor_version, gtk_micro_version, load_before.c_str(),
+              LoadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("| measure | target | Kestrova | baseline | ratio | met |\n");
   std::printf("|---|---|---|---|---|---|\n");
   bool all_met = true;

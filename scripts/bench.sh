@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them once; prints the table that the README shows.
-#   scripts/bench.sh [kestrova_bench options, e.g. --runs 21 --idle-seconds 10]
-# Everything runs in a mount namespace of its own whose /tmp is a fresh folder on the real /tmp's
-# file system, with an Xvfb of its own in it: the measured programs write /tmp/Kestrova.sh, which
-# must neither disturb nor be disturbed by anything else running on the machine.
+#   [KESTROVA_GTK=auto|2|3] scripts/bench.sh [kestrova_bench options, e.g. --runs 21]
+# KESTROVA_GTK picks the toolkit as for the build (unset: the build's own default); each toolkit
+# gets a build folder of its own, build-bench/ and build-bench-gtk3/, so that the two never
+# reconfigure each other.
+# Everything runs in mount and network namespaces of its own: /tmp is a fresh folder on the real
+# /tmp's file system, with an Xvfb of its own in it, since the measured programs write
+# /tmp/Kestrova.sh, which must neither disturb nor be disturbed by anything else on the machine;
+# and the single-instance rendezvous is an abstract socket, named after the user and display,
+# which lives in the network namespace: in the machine's, a Kestrova of another run on the same
+# display number would take over our starts (they would hand over and map no window).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${KESTROVA_BENCH_BUILD_DIR:-$top/build-bench}
+gtk=${KESTROVA_GTK:-}
+case "$gtk" in
+  "" | auto | 2) default_build=$top/build-bench ;;
+  3) default_build=$top/build-bench-gtk3 ;;
+  *) echo "bench: KESTROVA_GTK is '$gtk': use auto, 2 or 3" >&2; exit 1 ;;
+esac
+build=${KESTROVA_BENCH_BUILD_DIR:-$default_build}
 
 if [[ "${1:-}" != --inside ]]; then
-  cmake -S "$top" -B "$build" -DKESTROVA_BENCH=ON >/dev/null
-  cmake --build "$build" --target kestrova_bench
+  configure=(-DKESTROVA_BENCH=ON)
+  [[ -n "$gtk" ]] && configure+=("-DKESTROVA_GTK=$gtk")
+  cmake -S "$top" -B "$build" "${configure[@]}" >/dev/null
+  cmake --build "$build" --target kestrova_bench -j "$(( $(nproc) < 4 ? $(nproc) : 4 ))"
   tmp=$(mktemp -d /tmp/kestrova-bench.XXXXXX)
   chmod 1777 "$tmp"
   trap 'rm -rf "$tmp"' EXIT
   # Root also raises the priority a little, so that other jobs on a shared machine (builds)
   # stretch the figures less; Kestrova and its yardsticks run at the same priority.
-  if [[ $(id -u) -eq 0 ]]; then unshare=(nice -n -10 unshare --mount --propagation private)
-  else unshare=(unshare --map-root-user --mount --propagation private); fi
+  if [[ $(id -u) -eq 0 ]]; then unshare=(nice -n -10 unshare --mount --net --propagation private)
+  else unshare=(unshare --map-root-user --mount --net --propagation private); fi
   "${unshare[@]}" "$0" --inside "$tmp" "$build" "$@"
   exit
 fi
@@ -26,7 +40,7 @@ shift
 tmp=$1 build=$2
 shift 2
 mount --bind "$tmp" /tmp
-# Only the socket in the private /tmp: the abstract one is shared with the whole machine.
+# Display :1 is ours alone: its sockets are in the private /tmp and the private network namespace.
 Xvfb :1 -screen 0 1280x1024x24 -noreset -nolisten tcp -nolisten local >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf /tmp/* /tmp/.[!.]* 2>/dev/null || true' EXIT
