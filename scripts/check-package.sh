@@ -121,8 +121,18 @@ if [[ ${#problems[@]} -eq 0 ]]; then pass "desktop entry"; else fail "desktop en
 problems=()
 size=$(identify -format '%m %wx%h' "$root/$icon" 2>&1) || true
 [[ "$size" == "PNG 32x32" ]] || problems+=("icon is '$size', not a 32x32 PNG")
-if ! differing=$(compare -metric AE "$top/res/icon.xpm" "$root/$icon" null: 2>&1); then
-  problems+=("icon differs from res/icon.xpm in $differing pixels")
+# The program keeps its picture in res/icon.cpp as a table of XPM lines; written out as an XPM
+# file, ImageMagick reads it without the program's own code.
+{
+  echo '/* XPM */'
+  echo 'static const char* picture[] = {'
+  awk '/kPicture = \{/ { inside = 1; next } inside && /^\};/ { exit }
+       inside && match($0, /"[^"]*"/) { printf "%s%s", separator, substr($0, RSTART, RLENGTH); separator = ",\n" }' \
+    "$top/res/icon.cpp"
+  printf '\n};\n'
+} >"$tmp/picture.xpm"
+if ! differing=$(compare -metric AE "$tmp/picture.xpm" "$root/$icon" null: 2>&1); then
+  problems+=("icon differs from the picture in res/icon.cpp: $differing")
 fi
 if [[ ${#problems[@]} -eq 0 ]]; then pass "icon"; else fail "icon" "${problems[@]}"; fi
 
