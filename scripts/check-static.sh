@@ -19,8 +19,9 @@ source "$top/scripts/lib/checks.sh"
 
 # Always a fresh configuration: CMake cannot switch an existing build directory to clang++.
 rm -rf "$build"
+mapfile -t toolkit < <(toolkit_option "$1")
 if ! log=$(cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-             -DKESTROVA_FUZZ=ON -DKESTROVA_SANITIZE=ON 2>&1); then
+             -DKESTROVA_FUZZ=ON -DKESTROVA_SANITIZE=ON "${toolkit[@]}" 2>&1); then
   fail "configure $build with clang++" "$(tail -n 20 <<<"$log")"
   finish
 fi
