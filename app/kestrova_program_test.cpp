@@ -165,7 +165,7 @@ class Program {
 TEST(KestrovaProgramTest, TheWindowCarriesTheIconAlsoWithoutImageLoaders) {
   FakeBin fake;
   struct Case {
-    const char* what;
+    const char* what{};
     std::vector<std::string> environment;
     std::string icon;  // what xprop says about _NET_WM_ICON
   } cases[] = {

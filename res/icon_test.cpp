@@ -37,7 +37,7 @@ TEST(IconTest, IsARedFishOnBrightGreenInSixteenColours) {
   EXPECT_EQ(red_top, 0) << "the fish is at the bottom";
   EXPECT_GT(red_bottom, 30) << "an outline, not a dot";
   const struct {
-    int x, y;
+    int x{}, y{};
     TRgba colour;
   } pixels[] = {
       {0, 0, {0, 255, 0, 255}},    // the green ground in all four corners

@@ -80,9 +80,13 @@ problems=()
 depends=$(field Depends)
 # The libraries' packages by the names this release gives them (Debian 13 and Ubuntu 24.04 say
 # libgtk2.0-0t64), as dpkg-shlibdeps writes them: whoever ships the library the binary links.
+# The GTK library is the one this build links, GTK 2's or GTK 3's.
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+gtk_soname=$(readelf -d "$root/usr/bin/kestrova" 2>/dev/null |
+             sed -n 's/.*(NEEDED).*\[\(libgtk-[^]]*\)\]$/\1/p' | head -n 1)
+[[ -n "$gtk_soname" ]] || problems+=("usr/bin/kestrova links no GTK library")
 library_packages=()
-for soname in libgtk-x11-2.0.so.0 libc.so.6; do
+for soname in ${gtk_soname:+"$gtk_soname"} libc.so.6; do
   owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')
   if [[ -n "$owner" ]]; then library_packages+=("$owner"); else problems+=("no package ships $soname"); fi
 done
