@@ -162,16 +162,16 @@ class Program {
   std::string stderr_path_;
 };
 
-TEST(KestrovaProgramTest, TheWindowCarriesTheIconAndStartsWithoutItWhenItCannotLoad) {
+TEST(KestrovaProgramTest, TheWindowCarriesTheIconAlsoWithoutImageLoaders) {
   FakeBin fake;
   struct Case {
-    const char* what;
+    const char* what{};
     std::vector<std::string> environment;
     std::string icon;  // what xprop says about _NET_WM_ICON
   } cases[] = {
       {"the embedded icon", {}, "Icon (32 x 32)"},
-      // Without its loader module the picture cannot be decoded, as with no descriptors left.
-      {"no loader", {"GDK_PIXBUF_MODULE_FILE=/nonexistent"}, "not found"},
+      // The picture is pixels in the program: it needs no loader module to decode it.
+      {"no loader", {"GDK_PIXBUF_MODULE_FILE=/nonexistent"}, "Icon (32 x 32)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +183,7 @@ TEST(KestrovaProgramTest, TheWindowCarriesTheIconAndStartsWithoutItWhenItCannotL
     ASSERT_FALSE(window.empty()) << "the window appeared; stderr:\n" << program.Stderr();
     EXPECT_NE(ShellOutput("xprop -id " + window + " _NET_WM_ICON | head -c 200").find(c.icon),
               std::string::npos);
-    // A CRITICAL before this point would have ended it; it runs on without the icon.
+    // A CRITICAL before this point would have ended it.
     EXPECT_FALSE(program.HasExited());
     EXPECT_EQ(program.Stderr().find("CRITICAL"), std::string::npos) << program.Stderr();
   }

@@ -29,12 +29,9 @@ int main(int argc, char** argv) {
   TSingleInstance instance = TSingleInstance::Claim(
       InstanceSocketName(geteuid(), application.DisplayName()), kHandOverTimeout);
   if (instance.Role() == TSingleInstance::TRole::kHandedOver) return 0;
-  // The picture needs a loader module; when that cannot be opened (no descriptors left, say),
-  // the program carries on without an icon.
-  if (GdkPixbuf* icon = NewIcon()) {
-    application.SetIcon(icon);
-    g_object_unref(icon);
-  }
+  GdkPixbuf* icon = NewIcon();
+  application.SetIcon(icon);
+  g_object_unref(icon);
   FormKestrova = application.CreateForm<TFormKestrova>();
   if (instance.Role() == TSingleInstance::TRole::kFirst) {
     application.WatchReadable(instance.Descriptor(), [&instance] {

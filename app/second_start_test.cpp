@@ -154,8 +154,11 @@ TEST(SecondStartTest, BringsTheRunningWindowToTheFrontAndEndsWithZero) {
   gtk_window_move(GTK_WINDOW(cover), 0, 0);
   ShowAndActivate(GTK_WINDOW(cover));
   struct Destroy {
-    GtkWidget* widget;
+    explicit Destroy(GtkWidget* widget) : widget(widget) {}
+    Destroy(const Destroy&) = delete;
+    Destroy& operator=(const Destroy&) = delete;
     ~Destroy() { gtk_widget_destroy(widget); }
+    GtkWidget* widget;
   } destroy_cover{cover};
   const Window covering = GDK_WINDOW_XID(gtk_widget_get_window(cover));
   ASSERT_TRUE(IsStackedAbove(covering, kestrova));
@@ -230,8 +233,11 @@ TEST(SecondStartTest, ANameHeldByAnotherUserDoesNotEndTheProgram) {
   Child squatter(pid);
   close(report[1]);
   struct Close {
-    int fd;
+    explicit Close(int fd) : fd(fd) {}
+    Close(const Close&) = delete;
+    Close& operator=(const Close&) = delete;
     ~Close() { close(fd); }
+    int fd;
   } close_report{report[0]};
   char seen = 0;
   ASSERT_TRUE(Readable(report[0], 10000) && read(report[0], &seen, 1) == 1 && seen == 'L')

@@ -42,7 +42,8 @@ class TOwnedFd {
 
 TOwnedFd NewSocket() {
   // Close-on-exec: a terminal that inherited the listener would hold the name after we end.
-  return TOwnedFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  return TOwnedFd(fd);
 }
 
 socklen_t Address(const std::string& name, sockaddr_un* address) {

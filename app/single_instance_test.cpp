@@ -111,7 +111,7 @@ struct ChildReaper {
 TEST(SingleInstanceNameTest, NamesTheUserAndTheServerWithoutTheScreen) {
   const std::string nul(1, '\0');
   const struct {
-    uid_t uid;
+    uid_t uid{};
     std::string display;
     std::string name;
   } cases[] = {
@@ -178,8 +178,8 @@ TEST(SingleInstanceTest, ANameGivenUpDuringTheClaimIsTaken) {
 // Holders of the name that never tell a later start it was taken over.
 TEST(SingleInstanceTest, AHolderThatDoesNotAnswerLeavesTheClaimAloneInTime) {
   struct Holder {
-    const char* what;
-    bool listens;
+    const char* what{};
+    bool listens{};
     std::function<void(int connection)> reply;  // null: never accepts
   };
   const Holder holders[] = {
@@ -227,10 +227,10 @@ TEST(SingleInstanceTest, AHolderThatDoesNotAnswerLeavesTheClaimAloneInTime) {
 
 TEST(SingleInstanceTest, ServeAnswersOnlyTheRequestAndSaysNothingElse) {
   const struct {
-    const char* what;
+    const char* what{};
     std::string sent;
-    bool close_after_sending;
-    bool presents;
+    bool close_after_sending{};
+    bool presents{};
     std::string answer;
   } cases[] = {
       {"the request", "present\n", false, true, "ok\n"},

@@ -7,14 +7,13 @@ file(MAKE_DIRECTORY ${kestrova_pkg_out})
 find_program(KESTROVA_GZIP gzip REQUIRED)
 
 # The menu icon comes out of the same embedded picture as the window icon, through the same code.
-add_executable(kestrova_icon_png ${kestrova_pkg_src}/icon_png.cpp ${CMAKE_SOURCE_DIR}/res/icon.cpp)
-target_include_directories(kestrova_icon_png PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(kestrova_icon_png PRIVATE PkgConfig::GTK2)
+add_executable(kestrova_icon_png ${kestrova_pkg_src}/icon_png.cpp)
+target_link_libraries(kestrova_icon_png PRIVATE kestrova_warnings res)
 add_custom_command(
   OUTPUT ${kestrova_pkg_out}/kestrova.png
   COMMAND kestrova_icon_png ${kestrova_pkg_out}/kestrova.png
-  DEPENDS kestrova_icon_png ${CMAKE_SOURCE_DIR}/res/icon.xpm
-  COMMENT "Writing the menu icon from res/icon.xpm"
+  DEPENDS kestrova_icon_png
+  COMMENT "Writing the menu icon from the picture in res/icon.cpp"
   VERBATIM)
 
 # Debian wants manual pages and changelogs compressed, and without a time stamp (-n), so that the

@@ -8,7 +8,7 @@ using Words = std::vector<std::string>;
 
 TEST(CommandLineTest, SplitsAsTheProcessComponentDoes) {
   struct Case {
-    const char* line;
+    const char* line{};
     Words words;
   };
   const Case cases[] = {

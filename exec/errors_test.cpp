@@ -9,7 +9,7 @@ namespace {
 TEST(ErrorTextTest, LaunchFailuresNameTheProgramInEnglish) {
   struct Case {
     Error error;
-    const char* text;
+    const char* text{};
   };
   const Case cases[] = {
       {ExecutableNotFound("xterm"), "Executable not found: \"xterm\""},

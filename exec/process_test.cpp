@@ -134,7 +134,7 @@ class ProcessTest : public testing::Test {
 
 TEST_F(ProcessTest, RunningCheckCollectsAChildThatEnded) {
   struct Case {
-    const char* command_line;
+    const char* command_line{};
     std::function<bool(int)> status_ok;
   };
   const Case cases[] = {

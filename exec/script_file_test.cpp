@@ -146,7 +146,7 @@ class ScriptFileTest : public testing::Test {
 
 TEST_F(ScriptFileTest, RunFormHoldsTheCommandByteForByte) {
   struct Case {
-    const char* name;
+    const char* name{};
     std::string command;
     std::string quoted;
   };
@@ -457,10 +457,10 @@ Entry Look(const std::string& path) {
 
 TEST_F(ScriptRefusalTest, ForeignEntriesAreNeverWrittenThrough) {
   struct Case {
-    const char* name;
-    uid_t writer;
-    uid_t victim_owner;
-    Outcome outcome;
+    const char* name{};
+    uid_t writer{};
+    uid_t victim_owner{};
+    Outcome outcome{};
     std::function<void(const ScriptRefusalTest&)> plant;
   };
   const auto AttackersFile = [](mode_t mode) {

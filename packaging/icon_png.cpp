@@ -10,10 +10,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   GdkPixbuf* icon = NewIcon();
-  if (icon == nullptr) {
-    std::fprintf(stderr, "%s: the embedded icon does not load\n", argv[0]);
-    return 1;
-  }
   GError* error = nullptr;
   const gboolean saved = gdk_pixbuf_save(icon, argv[1], "png", &error, nullptr);
   g_object_unref(icon);

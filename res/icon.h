@@ -3,5 +3,5 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-// A new reference to the embedded picture.
+// A new reference to the picture compiled into the program; never null, needs no image loader.
 GdkPixbuf* NewIcon();

@@ -80,9 +80,13 @@ problems=()
 depends=$(field Depends)
 # The libraries' packages by the names this release gives them (Debian 13 and Ubuntu 24.04 say
 # libgtk2.0-0t64), as dpkg-shlibdeps writes them: whoever ships the library the binary links.
+# The GTK library is the one this build links, GTK 2's or GTK 3's.
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+gtk_soname=$(readelf -d "$root/usr/bin/kestrova" 2>/dev/null |
+             sed -n 's/.*(NEEDED).*\[\(libgtk-[^]]*\)\]$/\1/p' | head -n 1)
+[[ -n "$gtk_soname" ]] || problems+=("usr/bin/kestrova links no GTK library")
 library_packages=()
-for soname in libgtk-x11-2.0.so.0 libc.so.6; do
+for soname in ${gtk_soname:+"$gtk_soname"} libc.so.6; do
   owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')
   if [[ -n "$owner" ]]; then library_packages+=("$owner"); else problems+=("no package ships $soname"); fi
 done
@@ -121,8 +125,18 @@ if [[ ${#problems[@]} -eq 0 ]]; then pass "desktop entry"; else fail "desktop en
 problems=()
 size=$(identify -format '%m %wx%h' "$root/$icon" 2>&1) || true
 [[ "$size" == "PNG 32x32" ]] || problems+=("icon is '$size', not a 32x32 PNG")
-if ! differing=$(compare -metric AE "$top/res/icon.xpm" "$root/$icon" null: 2>&1); then
-  problems+=("icon differs from res/icon.xpm in $differing pixels")
+# The program keeps its picture in res/icon.cpp as a table of XPM lines; written out as an XPM
+# file, ImageMagick reads it without the program's own code.
+{
+  echo '/* XPM */'
+  echo 'static const char* picture[] = {'
+  awk '/kPicture = \{/ { inside = 1; next } inside && /^\};/ { exit }
+       inside && match($0, /"[^"]*"/) { printf "%s%s", separator, substr($0, RSTART, RLENGTH); separator = ",\n" }' \
+    "$top/res/icon.cpp"
+  printf '\n};\n'
+} >"$tmp/picture.xpm"
+if ! differing=$(compare -metric AE "$tmp/picture.xpm" "$root/$icon" null: 2>&1); then
+  problems+=("icon differs from the picture in res/icon.cpp: $differing")
 fi
 if [[ ${#problems[@]} -eq 0 ]]; then pass "icon"; else fail "icon" "${problems[@]}"; fi
 

@@ -30,8 +30,9 @@ if ! start_private_xvfb; then
   finish
 fi
 
+mapfile -t toolkit < <(toolkit_option "$1")
 # -O1 keeps the reports' stacks whole and builds faster than the release flags.
-if ! log=$( (cmake -S "$top" -B "$build" -DKESTROVA_SANITIZE=ON -DKESTROVA_WERROR=ON \
+if ! log=$( (cmake -S "$top" -B "$build" -DKESTROVA_SANITIZE=ON -DKESTROVA_WERROR=ON "${toolkit[@]}" \
                -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" &&
              cmake --build "$build" -j "$(nproc)") 2>&1); then
   fail "build with -fsanitize=address,undefined in $build" "$(tail -n 30 <<<"$log")"

@@ -19,8 +19,9 @@ source "$top/scripts/lib/checks.sh"
 
 # Always a fresh configuration: CMake cannot switch an existing build directory to clang++.
 rm -rf "$build"
+mapfile -t toolkit < <(toolkit_option "$1")
 if ! log=$(cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-             -DKESTROVA_FUZZ=ON -DKESTROVA_SANITIZE=ON 2>&1); then
+             -DKESTROVA_FUZZ=ON -DKESTROVA_SANITIZE=ON "${toolkit[@]}" 2>&1); then
   fail "configure $build with clang++" "$(tail -n 20 <<<"$log")"
   finish
 fi
@@ -57,12 +58,17 @@ else
   fail "clang-tidy: $(grep -c . <<<"$findings") findings (status $status)" "${findings:-$out}"
 fi
 
+# GTK's instance cast macros are checked casts (g_type_check_instance_cast names a wrong type at
+# run time), but cppcheck's gtk.cfg gives them as plain C casts, which cppcheck 2.18 and later
+# report as dangerous at every use: scripts/lib/cppcheck-gtk-casts.h writes the ones this program
+# uses as the reinterpret_cast they are to C++. A cast of our own is still checked.
 # readdirCalled: readdir_r is the deprecated one; readdir is safe on a stream of one's own.
 # normalCheckLevelMaxBranches (cppcheck 2.11 and later): a note that the default check level
 # bounds its branch analysis, printed once per larger file; it reports no finding.
 out=$(cppcheck --project="$ours/compile_commands.json" -j "$jobs" --quiet --std=c++20 \
         --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
-        --library=gtk --library=googletest --library=posix --suppress=readdirCalled \
+        --library=gtk --library=googletest --library=posix \
+        --include="$top/scripts/lib/cppcheck-gtk-casts.h" --suppress=readdirCalled \
         --suppress=normalCheckLevelMaxBranches \
         --template='{file}:{line}: {severity} [{id}] {message}' 2>&1)
 status=$?

@@ -2,15 +2,23 @@
 # Installs the Debian packages that Kestrova needs, in two sets:
 #   scripts/install-deps.sh          what building, packaging and running it needs
 #   scripts/install-deps.sh --test   that, and the tools that scripts/test.sh runs on top
+# The toolkit's development files follow KESTROVA_GTK, as scripts/build.sh does: 2 or 3 installs
+# that GTK's; unset (or auto) GTK 2's where the release's archive still has them, else GTK 3's.
 # Only Debian's default package names, so that the same list holds on Debian 12 and 13 and on
 # Ubuntu 24.04 (the 64-bit-time library names are dpkg's business, not ours).
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
+gtk=${KESTROVA_GTK:-auto}
+case "$gtk" in
+  auto | 2 | 3) ;;
+  *) echo "install-deps.sh: KESTROVA_GTK must be 2, 3 or auto, not '$gtk'" >&2; exit 2 ;;
+esac
+
 # fonts-liberation: the panel asks for Arial, which fontconfig then resolves to Liberation Sans
 # with Arial's metrics; the fallback face would draw some of its texts differently.
 run_packages=(
-  g++ cmake make pkg-config libgtk2.0-dev dpkg-dev file
+  g++ cmake make pkg-config dpkg-dev file
   xterm fonts-liberation
 )
 # openbox: the placement test checks the window's frame under a real window manager too.
@@ -32,17 +40,41 @@ case "${1:-}" in
   *) echo "usage: $0 [--test]" >&2; exit 2 ;;
 esac
 
+installed() { [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]; }
+# Whether apt's package lists carry PACKAGE (apt-cache show would also name what dpkg alone knows).
+in_archive() { [[ -n "$(apt-cache madison "$1" 2>/dev/null)" ]]; }
+
+# Prints the toolkit's development package, or nothing while apt's lists are too empty to tell
+# (a fresh system before its first apt-get update).
+gtk_package() {
+  case "$gtk" in
+    2) echo libgtk2.0-dev ;;
+    3) echo libgtk-3-dev ;;
+    auto)
+      if installed libgtk2.0-dev || in_archive libgtk2.0-dev; then
+        echo libgtk2.0-dev
+      elif in_archive libgtk-3-dev; then
+        echo libgtk-3-dev
+      fi ;;
+  esac
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+toolkit=$(gtk_package)
+if [[ -n "$toolkit" ]]; then
+  installed "$toolkit" || missing+=("$toolkit")
+  [[ ${#missing[@]} -eq 0 ]] && exit 0
+fi
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
     echo "install-deps.sh: these packages are missing: ${missing[*]}" >&2
+    [[ -n "$toolkit" ]] ||
+      echo "and GTK's development files: libgtk2.0-dev, or libgtk-3-dev where there is no GTK 2" >&2
     echo "You are not root and sudo is not installed, so install them as root, for example:" >&2
     echo "  su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'" >&2
     echo "then run this command again." >&2
@@ -50,6 +82,14 @@ if [[ $(id -u) -ne 0 ]]; then
   fi
   sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
+if [[ -z "$toolkit" ]]; then
+  toolkit=$(gtk_package)
+  if [[ -z "$toolkit" ]]; then
+    echo "install-deps.sh: the package lists carry neither libgtk2.0-dev nor libgtk-3-dev" >&2
+    exit 1
+  fi
+  installed "$toolkit" || missing+=("$toolkit")
+fi
+echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

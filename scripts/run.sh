@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and running needs (no test tools), builds only the program and starts it.
+# KESTROVA_GTK=2 or 3 asks for that GTK (see scripts/build.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"

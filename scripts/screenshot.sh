@@ -8,7 +8,7 @@ build=${1:-${KESTROVA_BUILD_DIR:-$top/build}}
 out="$top/docs/screenshot.png"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$top" -B "$build" -DKESTROVA_WERROR=ON >/dev/null
+  cmake -S "$top" -B "$build" >/dev/null
 fi
 cmake --build "$build" --target kestrova -j "$(nproc)" >/dev/null
 

@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything, runs every test and then every check, each to its
 # end, and closes with one summary line; fails when anything failed. The tests run on an Xvfb of
 # their own even when DISPLAY is set: they must neither disturb nor depend on the desktop.
+# KESTROVA_GTK=2 or 3 tests that GTK's build (install-deps.sh and build.sh read it, and the checks
+# follow the build's choice); unset, the machine's default.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTROVA_BUILD_DIR:-$top/build}
@@ -32,7 +34,8 @@ skipped_tests() {
 }
 
 step "install what is missing" "$top/scripts/install-deps.sh" --test
-if ! step "build" "$top/scripts/build.sh" --tests; then finish; fi
+# Warnings are errors here: the checks are where a new one must show, not a user's build.
+if ! step "build" env KESTROVA_WERROR=ON "$top/scripts/build.sh" --tests; then finish; fi
 if start_private_xvfb; then
   pass "a private Xvfb on $DISPLAY"
   step "tests" ctest --test-dir "$build" --output-on-failure -j 2

@@ -10,7 +10,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct PendingAnswer {
-  SeenDialog* seen;
+  SeenDialog* seen{};
   std::function<void(GtkWidget*)> answer;
   guint source = 0;
 };

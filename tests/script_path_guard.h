@@ -17,7 +17,7 @@ class ScriptPathGuard {
  private:
   struct Saved {
     std::string bytes;
-    mode_t mode;
+    mode_t mode{};
   };
   std::optional<Saved> saved_;
 };

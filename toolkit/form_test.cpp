@@ -110,7 +110,7 @@ TEST(FormPlacementTest, CentresOnThePrimaryMonitorInsideTheWorkArea) {
 
 TEST(FormPlacementTest, PutsTheRootWindowsWorkAreaBackAsItWas) {
   struct Case {
-    const char* what;
+    const char* what{};
     std::vector<long> before;  // empty: not set
   } cases[] = {{"not set", {}}, {"a desktop's", {0, 24, 1280, 1000, 0, 24, 1280, 1000}}};
   GdkAtom atom = gdk_atom_intern("_NET_WORKAREA", FALSE);
@@ -122,7 +122,8 @@ TEST(FormPlacementTest, PutsTheRootWindowsWorkAreaBackAsItWas) {
     if (gdk_property_get(gdk_get_default_root_window(), atom, GDK_NONE, 0, 1024, FALSE, &type,
                          &format, &length, &data)) {
       const long* longs = reinterpret_cast<const long*>(data);
-      values.assign(longs, longs + length / sizeof(long));
+      const std::size_t count = static_cast<std::size_t>(length) / sizeof(long);  // bytes to longs
+      values.assign(longs, longs + count);
       g_free(data);
     }
     return values;

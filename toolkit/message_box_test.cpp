@@ -17,7 +17,7 @@ constexpr char kInstructions[] =
 
 TEST(ErrorBoxTextTest, AppendsAFullStopUnlessThereIsOne) {
   struct Case {
-    const char* message;
+    const char* message{};
     std::string first_part;
   } cases[] = {
       {R"(Executable not found: "xterm")", R"(Executable not found: "xterm".)"},
@@ -64,7 +64,7 @@ TEST(MessageBoxTest, NoticesShowTheirTextLiterallyWithOneDefaultOk) {
 TEST(MessageBoxTest, ErrorBoxOffersAbortAndOkWithOkTheDefault) {
   struct Case {
     std::function<void(GtkWidget*)> answer;
-    TErrorChoice expected;
+    TErrorChoice expected{};
   } cases[] = {
       {PressKey(GDK_Return), TErrorChoice::kOk},
       {PressKey(GDK_Escape), TErrorChoice::kOk},
@@ -122,6 +122,8 @@ class ActiveWindow {
     gtk_window_move(GTK_WINDOW(window_), 0, 0);
     ShowAndActivate(GTK_WINDOW(window_));
   }
+  ActiveWindow(const ActiveWindow&) = delete;
+  ActiveWindow& operator=(const ActiveWindow&) = delete;
   ~ActiveWindow() { gtk_widget_destroy(window_); }
   GtkWidget* Widget() const { return window_; }
 
@@ -145,7 +147,7 @@ TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheS
   gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
 
   struct Case {
-    const char* what;
+    const char* what{};
     std::function<void()> show;
   } cases[] = {
       {"notice", [] { ShowNotice("Hinweis"); }},

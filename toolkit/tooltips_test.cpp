@@ -34,6 +34,8 @@ class HintWindow {
     gtk_widget_show_all(window_);
     ShowAndActivate(GTK_WINDOW(window_));
   }
+  HintWindow(const HintWindow&) = delete;
+  HintWindow& operator=(const HintWindow&) = delete;
   ~HintWindow() { gtk_widget_destroy(window_); }
 
   GtkWidget* Left() const { return left_; }

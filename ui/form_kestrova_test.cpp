@@ -37,9 +37,9 @@ class FormKestrovaTest : public ::testing::Test {
 };
 
 struct ControlRow {
-  const char* name;
-  GType (*kind)();
-  int left, top, width, height;
+  const char* name{};
+  GType (*kind)() = nullptr;
+  int left{}, top{}, width{}, height{};
   std::string text;
   std::string hint;
 };
@@ -470,9 +470,9 @@ TEST_F(FormKestrovaTest, AnInsertThatWouldNotFitIsRefusedWholeWithANotice) {
       "unverändert.";
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   struct Way {
-    const char* what;
+    const char* what{};
     std::string before;  // the field's text first; all of it is selected unless `at_end`
-    bool at_end;
+    bool at_end{};
     std::function<void(TEdit&)> insert;
   } ways[] = {
       {"paste over the selection", "sudo snap refresh", false,

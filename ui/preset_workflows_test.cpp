@@ -70,7 +70,7 @@ esac)");
 TEST_F(PresetWorkflowTest, EachPresetRunsItsCommandOnce) {
   struct Row {
     TControl& preset;
-    const char* user_text;  // what the user typed into the field, or null for a button
+    const char* user_text{};  // what the user typed into the field, or null for a button
     std::string calls;
   } rows[] = {
       {form_->ButtonList, nullptr, "snap [list] [--all]\n"},

@@ -194,12 +194,12 @@ TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
   enum class Collects { kNothing, kTerminal, kModeChange };  // what the step waits for
   // NOLINTEND(performance-enum-size)
   struct Step {
-    const char* what;
+    const char* what{};
     std::function<void()> act;
-    bool start_enabled;
+    bool start_enabled{};
     std::string status;
-    Held held;
-    Collects collects;
+    Held held{};
+    Collects collects{};
   };
   const std::string find = "snap find kestrova";
   const Step steps[] = {

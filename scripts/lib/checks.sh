@@ -16,3 +16,11 @@ finish() {
   echo "$check_name: $passed passed, $failed failed${skip_note:+, $skip_note}"
   exit $((failed > 0))
 }
+# Prints the cmake option that gives a check's own build directory the toolkit that BUILD_DIR
+# was configured with, so that the check proves the build the tests ran on; nothing when
+# BUILD_DIR records no choice.
+toolkit_option() {
+  local gtk
+  gtk=$(sed -n 's/^KESTROVA_GTK:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null)
+  [[ -z "$gtk" ]] || echo "-DKESTROVA_GTK=$gtk"
+}

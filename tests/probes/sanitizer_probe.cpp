@@ -50,7 +50,8 @@ int Heap() {
   char* volatile block = new char[8];
   volatile int past = 8;
   // cppcheck-suppress [arrayIndexOutOfBounds, uninitdata] ; the bad read is the point
-  // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign): so is reading what was never written
+  // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign,clang-analyzer-security.ArrayBound): so
+  // is reading what was never written, past the end
   const int value = static_cast<unsigned char>(block[past]);
   delete[] block;
   return value;
