@@ -345,7 +345,7 @@ bool DropKillCapability() {
 // counting it forever, so the next Activate starts at once, and it is still collected when it
 // ends: no zombie stays.
 TEST_F(ProcessTest, DeactivateReleasesAChildItMayNotSignal) {
-  if (geteuid() != 0) GTEST_SKIP() << "changing users needs root";
+  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "changing users needs root";
   const std::string report = exec_test::RunInChild([this]() -> std::string {
     if (!DropKillCapability()) return "cannot drop CAP_KILL";
     const pid_t other =
@@ -441,7 +441,7 @@ TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
 
 // An ordinary user at its process limit cannot fork (root ignores the limit).
 TEST_F(ProcessTest, ForkFailureIsReported) {
-  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as another user needs root";
   const std::string report = exec_test::RunInChild([]() -> std::string {
     if (!exec_test::BecomeUser(41236)) return "cannot change user";
     const rlimit one{1, 1};

@@ -331,7 +331,7 @@ class ScriptRefusalDeathTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalRuns) {
   const RefusalCase& c = GetParam();
-  if (!c.directory && geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  if (!c.directory && !exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as other users needs root";
   std::optional<FakeBin> fake;
   std::optional<exec_test::ScopedEnv> mark;
   std::optional<exec_test::ScopedEnv> no_guard;
