@@ -106,6 +106,28 @@ TEST_F(PresetsTest, AClickOnAnUnchangedFieldSelectsItsCommand) {
   EXPECT_EQ(Command(), "sudo snap install <Paketname>");
 }
 
+// A press inside a field released outside it is no click: the field chooses no command.
+TEST_F(PresetsTest, APressReleasedOutsideAFieldChoosesNothing) {
+  form_->EditBefehl.SetText("something else");
+  messages_.clear();
+  GtkWidget* field = form_->EditFind.Widget();
+  GtkAllocation area;
+  gtk_widget_get_allocation(field, &area);
+  ASSERT_TRUE(gtk_widget_get_has_window(field));
+  GdkWindow* target = gtk_widget_get_window(field);
+  const GdkModifierType no_modifiers{};
+  gdk_test_simulate_button(target, area.width / 2, area.height / 2, 1, no_modifiers,
+                           GDK_BUTTON_PRESS);
+  gdk_test_simulate_button(target, area.width + 20, area.height / 2, 1, no_modifiers,
+                           GDK_BUTTON_RELEASE);
+  Pump(50);
+  EXPECT_EQ(Command(), "something else");
+  EXPECT_TRUE(messages_.empty());
+
+  Click(field);  // the next whole click inside still chooses
+  EXPECT_EQ(Command(), "snap find <Paketname>");
+}
+
 TEST_F(PresetsTest, TabbingIntoAFieldSelectsItsTextButNoCommand) {
   messages_.clear();
   for (int i = 0; i < 2; ++i) Type(GDK_Tab);  // start button, command field, EditRemove
