@@ -2,6 +2,9 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "exec/script_file.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
@@ -114,12 +117,14 @@ TEST_F(PresetsTest, APressReleasedOutsideAFieldChoosesNothing) {
   GtkAllocation area;
   gtk_widget_get_allocation(field, &area);
   ASSERT_TRUE(gtk_widget_get_has_window(field));
-  GdkWindow* target = gtk_widget_get_window(field);
-  const GdkModifierType no_modifiers{};
-  gdk_test_simulate_button(target, area.width / 2, area.height / 2, 1, no_modifiers,
-                           GDK_BUTTON_PRESS);
-  gdk_test_simulate_button(target, area.width + 20, area.height / 2, 1, no_modifiers,
-                           GDK_BUTTON_RELEASE);
+  gint left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(field), &left, &top);
+  // Through the X server, whose grab sends the release to the field that had the press.
+  const std::string y = std::to_string(top + area.height / 2);
+  const std::string drag = "xdotool mousemove --sync " + std::to_string(left + area.width / 2) +
+                           " " + y + " mousedown 1 mousemove --sync " +
+                           std::to_string(left + area.width + 20) + " " + y + " mouseup 1";
+  ASSERT_EQ(system(drag.c_str()), 0) << drag;
   Pump(50);
   EXPECT_EQ(Command(), "something else");
   EXPECT_TRUE(messages_.empty());
