@@ -96,7 +96,7 @@ struct ChildPlan {
   char* const* argv;
   char* const* envp;
   const SignalResets* resets;
-  const sigset_t* mask;  // this thread's own, restored in the child just before its exec
+  sigset_t mask;  // this thread's own, restored in the child just before its exec
   int report_fd;
   ChildReport report;
 };
@@ -122,7 +122,7 @@ bool RestoreMask(const sigset_t& mask) { return sigprocmask(SIG_SETMASK, &mask, 
 
 [[noreturn]] void RunChild(ChildPlan& plan) {
   if (!ResetSignals(*plan.resets)) FailChildStep(plan, ChildStep::kResetSignals);
-  if (!RestoreMask(*plan.mask)) FailChildStep(plan, ChildStep::kRestoreMask);
+  if (!RestoreMask(plan.mask)) FailChildStep(plan, ChildStep::kRestoreMask);
   execve(plan.path, plan.argv, plan.envp);
   FailChildStep(plan, ChildStep::kExecute);
 }
@@ -132,10 +132,8 @@ bool RestoreMask(const sigset_t& mask) { return sigprocmask(SIG_SETMASK, &mask, 
 // this thread's.
 pid_t Spawn(ChildPlan& plan) {
   sigset_t all;
-  sigset_t mask;
   sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &mask);
-  plan.mask = &mask;
+  pthread_sigmask(SIG_SETMASK, &all, &plan.mask);
   const int saved_errno = errno;
   // vfork on purpose, see above; the analyzers only know vfork's strict POSIX rules for the
   // child, which RunChild keeps in spirit: it calls only async-signal-safe functions and leaves
@@ -145,7 +143,7 @@ pid_t Spawn(ChildPlan& plan) {
   if (pid == 0) RunChild(plan);
   // NOLINTEND(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork, bugprone-unsafe-functions)
   const int vfork_errno = errno;
-  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  pthread_sigmask(SIG_SETMASK, &plan.mask, nullptr);
   errno = pid < 0 ? vfork_errno : saved_errno;
   return pid;
 }
@@ -198,7 +196,7 @@ void TProcess::Activate() {
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw ForkFailed();
-  ChildPlan plan{path.c_str(), argv.data(), environ, &SignalsToReset(), nullptr, report[1], {}};
+  ChildPlan plan{path.c_str(), argv.data(), environ, &SignalsToReset(), {}, report[1], {}};
   const pid_t pid = Spawn(plan);
   close(report[1]);
   if (pid < 0) {
