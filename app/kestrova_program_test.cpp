@@ -15,8 +15,8 @@
 
 #include "tests/child_guard.h"
 #include "tests/fake_bin.h"
-#include "tests/test_support.h"
 #include "tests/gtk_test_util.h"
+#include "tests/test_support.h"
 
 extern char** environ;
 
@@ -55,10 +55,10 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
   // Positions in the window: the panel sits at (16, 0); click the middle of each control.
   auto click = [&](int left, int top, int width, int height) {
     RunShell("xdotool mousemove --window " + window + " " + std::to_string(16 + left + width / 2) +
-        " " + std::to_string(top + height / 2) + " click 1");
+             " " + std::to_string(top + height / 2) + " click 1");
   };
-  click(24, 80, 208, 25);    // ButtonList
-  click(80, 384, 112, 25);   // BitBtnStart
+  click(24, 80, 208, 25);   // ButtonList
+  click(80, 384, 112, 25);  // BitBtnStart
   ASSERT_TRUE(PumpUntil([&] { return fake.Started("xterm"); }, 10000));
   EXPECT_EQ(fake.Argv("xterm"),
             (std::vector<std::string>{"xterm", "-hold", "-sb", "-right", "-geometry", "180x50",
@@ -142,8 +142,8 @@ class Program {
     PumpUntil(
         [&] {
           window = ShellOutput((display.empty() ? "" : "DISPLAY=" + display + " ") +
-                          "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                          " --name '^Kestrova   \\(V\\. 2024-11-11\\)$' 2>/dev/null");
+                               "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                               " --name '^Kestrova   \\(V\\. 2024-11-11\\)$' 2>/dev/null");
           return !window.empty() || HasExited();
         },
         timeout_ms);
@@ -161,6 +161,23 @@ class Program {
   int status_ = 0;
   std::string stderr_path_;
 };
+
+// The error box bears the program's name: here the mode change at creation finds no chmod.
+TEST(KestrovaProgramTest, TheErrorBoxIsTitledWithTheProgramsName) {
+  Program program({"PATH=/nonexistent"});
+  ASSERT_GT(program.Pid(), 0);
+  std::string title;
+  PumpUntil(
+      [&] {
+        const std::string box =
+            ShellOutput("xdotool search --onlyvisible --pid " + std::to_string(program.Pid()) +
+                        " 2>/dev/null | head -1");
+        if (!box.empty()) title = ShellOutput("xdotool getwindowname " + box);
+        return !title.empty() || program.HasExited();
+      },
+      20000);
+  EXPECT_EQ(title, "Kestrova") << program.Stderr();
+}
 
 TEST(KestrovaProgramTest, TheWindowCarriesTheIconAlsoWithoutImageLoaders) {
   FakeBin fake;
@@ -210,8 +227,10 @@ class PrivateDisplay {
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr || !window_manager) return;
     manager_ = Spawn({"openbox"}, {"DISPLAY=" + name_});
-    // It is ready once it names itself on the root window.
+    // It names itself on the root window before it manages windows, and a window mapped in
+    // between stays unmanaged: it is ready once a fresh probe gets a frame.
     PumpUntil([&] { return !RootProperty("_NET_SUPPORTING_WM_CHECK").empty(); }, 10000);
+    PumpUntil([&] { return ProbeIsFramed(); }, 10000);
   }
   ~PrivateDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -228,6 +247,28 @@ class PrivateDisplay {
   ::Display* X() const { return display_; }
   bool HasManager() const {
     return manager_ > 0 && !RootProperty("_NET_SUPPORTING_WM_CHECK").empty();
+  }
+
+  // Maps a small window and whether the window manager takes it into a frame of its own
+  // within 200 ms.
+  bool ProbeIsFramed() const {
+    const Window probe =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display_, probe);
+    const bool framed = PumpUntil(
+        [&] {
+          XSync(display_, False);
+          Window root = 0, parent = 0;
+          Window* children = nullptr;
+          unsigned count = 0;
+          if (XQueryTree(display_, probe, &root, &parent, &children, &count) == 0) return false;
+          if (children != nullptr) XFree(children);
+          return parent != root;
+        },
+        200);
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return framed;
   }
 
   // A 32-bit property of `window` (the root by default), empty when it is not set.

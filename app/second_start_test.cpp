@@ -196,7 +196,7 @@ TEST(SecondStartTest, BringsTheRunningWindowToTheFrontAndEndsWithZero) {
 // Another user holds the name and answers as Kestrova would: it is not told anything, and
 // Kestrova comes up as usual.
 TEST(SecondStartTest, ANameHeldByAnotherUserDoesNotEndTheProgram) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";
+  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "needs root to start a process of another user";
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
   // The name is written out here; it drops a screen number, which the test display has none of.

@@ -287,7 +287,7 @@ TEST(SingleInstanceTest, ServeGivesUpWhenItCannotTakeAConnection) {
 
 // A process of another user that knocks with the right words is not served.
 TEST(SingleInstanceTest, ServeIgnoresAnotherUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process of another user";
+  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "needs root to start a process of another user";
   const std::string name = UniqueName();
   TSingleInstance first = TSingleInstance::Claim(name, milliseconds(1000));
   ASSERT_EQ(first.Role(), TSingleInstance::TRole::kFirst);

@@ -1,13 +1,14 @@
-# Two test binaries: the pure one (exec/, res/) needs no display and runs without one; the
-# window one (toolkit/, ui/, app/) initialises GTK. Each test is a CTest entry of its own with a
-# timeout of its own. Those that create windows or touch /tmp/Kestrova.sh hold the resource lock
-# kestrova_script: that path is one for the whole machine.
+# Two test binaries: the pure one (exec/, res/, tests/) needs no display and runs without one;
+# the window one (toolkit/, ui/, app/) initialises GTK. Each test is a CTest entry of its own with
+# a timeout of its own. Those that create windows or touch /tmp/Kestrova.sh run only in a /tmp of
+# their own (scripts/test.sh gives the whole run one; elsewhere they skip) and hold the resource
+# lock kestrova_script: within one run that path is still one for all of them.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # The one test-helper library.
 file(GLOB test_support_sources CONFIGURE_DEPENDS tests/*.cpp)
-list(FILTER test_support_sources EXCLUDE REGEX "test_main\\.cpp$")
+list(FILTER test_support_sources EXCLUDE REGEX "(test_main|_test)\\.cpp$")
 add_library(kestrova_test_support STATIC ${test_support_sources})
 target_link_libraries(kestrova_test_support PRIVATE kestrova_warnings
                       PUBLIC exec PkgConfig::GTK2 GTest::gtest)
@@ -37,10 +38,10 @@ function(kestrova_discover binary filter timeout)
 endfunction()
 
 # The single-instance socket is app/'s, but needs no display either.
-file(GLOB unit_sources CONFIGURE_DEPENDS exec/*_test.cpp res/*_test.cpp)
+file(GLOB unit_sources CONFIGURE_DEPENDS exec/*_test.cpp res/*_test.cpp tests/*_test.cpp)
 kestrova_test_binary(kestrova_unit_tests SOURCES ${unit_sources} app/single_instance_test.cpp
                      LIBRARIES exec res kestrova_app)
-set(kestrova_script_suites "ScriptFile*:RunScript*:ScriptDiskFull*:ScriptRefusal*")
+set(kestrova_script_suites "ScriptFile*:RunScript*:ScriptDiskFull*:ScriptRefusal*:ScriptPathGuard*")
 kestrova_discover(kestrova_unit_tests "${kestrova_script_suites}" 60
   RESOURCE_LOCK kestrova_script ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 kestrova_discover(kestrova_unit_tests "-${kestrova_script_suites}" 120

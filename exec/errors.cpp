@@ -72,6 +72,11 @@ Error ForkFailed() { return Error("Failed to Fork process"); }
 
 Error ListIndexOutOfBounds() { return Error("List index out of bounds"); }
 
-Error ExecFailed(const std::string& name, int error_number) {
-  return Error("Failed to execute \"" + name + "\": " + EnglishErrorText(error_number));
+Error ExecFailed(const std::string& name, int error_number, ChildStep step) {
+  // The exec itself is what a user meets; the steps before it cannot fail with valid arguments,
+  // and say which one did if they ever do.
+  static constexpr const char* kStepNotes[] = {" (resetting the signal dispositions)",
+                                               " (restoring the signal mask)", ""};
+  return Error("Failed to execute \"" + name + "\": " + EnglishErrorText(error_number) +
+               kStepNotes[static_cast<int>(step)]);
 }

@@ -38,5 +38,8 @@ std::string InOutErrorText(int error_number);
 Error ExecutableNotFound(const std::string& name);  // Executable not found: "name"
 Error ForkFailed();                                 // Failed to Fork process
 Error ListIndexOutOfBounds();                       // List index out of bounds
-// Failed to execute "name": <strerror>
-Error ExecFailed(const std::string& name, int error_number);
+
+// The steps of a started child between its fork and its exec, each of which can fail.
+enum class ChildStep : int { kResetSignals, kRestoreMask, kExecute };
+// Failed to execute "name": <strerror>, and for a step before the exec that step in brackets.
+Error ExecFailed(const std::string& name, int error_number, ChildStep step = ChildStep::kExecute);

@@ -19,6 +19,10 @@ TEST(ErrorTextTest, LaunchFailuresNameTheProgramInEnglish) {
       {ExecFailed("xterm", ENOEXEC), "Failed to execute \"xterm\": Exec format error"},
       {ExecFailed("chmod", ENOENT), "Failed to execute \"chmod\": No such file or directory"},
       {ExecFailed("xterm", E2BIG), "Failed to execute \"xterm\": Argument list too long"},
+      {ExecFailed("xterm", EINVAL, ChildStep::kResetSignals),
+       "Failed to execute \"xterm\": Invalid argument (resetting the signal dispositions)"},
+      {ExecFailed("xterm", EFAULT, ChildStep::kRestoreMask),
+       "Failed to execute \"xterm\": Bad address (restoring the signal mask)"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.error.what(), c.text);
 }

@@ -28,34 +28,134 @@ extern char** environ;
 //  - runs a file that execve refuses with ENOEXEC through /bin/sh instead of failing;
 //  - reports every exec failure of its posix_spawn path as G_SPAWN_ERROR_FAILED with only a
 //    translated message, so the errno for "Failed to execute" cannot be recovered.
-// glibc 2.36's posix_spawn sets the C library's own two signals (32 and 33) to SIG_IGN in the
-// child, which execve keeps, so every terminal would start with them ignored; and its one error
-// number cannot tell a failed clone (EAGAIN, ENOMEM) from a failed execve.
-// Everything the child needs is prepared before the fork; the child itself only calls
-// sigaction, execve, write and _exit, which are async-signal-safe in a process that runs GTK's
-// threads. vfork lets the child borrow this process's memory until its execve instead of copying
-// every page table of a GTK program only for execve to throw the copy away, which cost several
-// milliseconds, most of what Start took. The child writes nothing of that memory but errno and
-// its own report, and the program installs no signal handler that could run there; its signal
-// dispositions are its own (no CLONE_SIGHAND), so resetting them leaves this process alone.
+// glibc 2.36's posix_spawn, even with POSIX_SPAWN_SETSIGDEF and POSIX_SPAWN_SETSIGMASK, sets the
+// C library's own two signals (32 and 33) to SIG_IGN in the child, which execve keeps, so every
+// terminal and whatever it runs without glibc's start-up code (static or Go programs) would start
+// with them ignored; and its one error number cannot tell a failed clone (EAGAIN, ENOMEM) from a
+// failed execve, which the error box tells apart.
+//
+// vfork lets the child borrow this process's memory until its execve instead of copying every
+// page table of a GTK program only for execve to throw the copy away, which cost several
+// milliseconds. So the child must touch nothing it shares: everything it needs is made before it
+// exists (the path, argv, envp, the dispositions to set back, the report it may send), and it
+// runs only the small steps below, each async-signal-safe. Every signal stays blocked from just
+// before the vfork until the child has set back the dispositions, so that no handler of this
+// program can run in the child on borrowed memory; only then does the child take this thread's
+// mask back and exec. Its dispositions are its own (no CLONE_SIGHAND): setting them leaves this
+// process alone. A step that fails sends its step and errno through a close-on-exec pipe, so
+// end-of-file without data means the program runs.
+//
 // The child gets back the dispositions the program was started with: each signal that was
-// default then and is ignored now (SIGPIPE, which gtk_init ignores) is default again, and one
-// ignored then, as under nohup, stays ignored.
+// default then and is ignored or caught now (SIGPIPE, which gtk_init ignores) is default again,
+// and one ignored then, as under nohup, stays ignored. That list is read once, at the first
+// start: reading all 64 dispositions cost one system call each on every Start.
 
 namespace {
 
-// The signals to set back to their default in the child.
-std::vector<int> SignalsToRestore() {
-  std::vector<int> signals;
+// The dispositions the child sets back, each as the action it passes to sigaction.
+struct SignalResets {
+  int count = 0;
+  int numbers[NSIG] = {};
+  struct sigaction actions[NSIG] = {};
+};
+
+SignalResets ReadSignalResets() {
+  SignalResets resets;
   const sigset_t& defaults = SignalsDefaultAtStart();
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (sigismember(&defaults, signal_number) != 1) continue;
-    struct sigaction action {};
-    if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
-      signals.push_back(signal_number);
+    struct sigaction now {};
+    // Not settable (SIGKILL, SIGSTOP, the C library's own): nothing to set back either.
+    if (signal_number == SIGKILL || signal_number == SIGSTOP ||
+        sigaction(signal_number, nullptr, &now) != 0) {
+      continue;
     }
+    const bool default_at_start = sigismember(&defaults, signal_number) == 1;
+    const bool caught = now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
+    const bool ignored_since = default_at_start && now.sa_handler == SIG_IGN;
+    if (!caught && !ignored_since) continue;
+    struct sigaction& action = resets.actions[resets.count];
+    action.sa_handler = default_at_start ? SIG_DFL : SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    resets.numbers[resets.count++] = signal_number;
   }
-  return signals;
+  return resets;
+}
+
+// Read at the first start, once the toolkit has made its own changes.
+const SignalResets& SignalsToReset() {
+  static const SignalResets resets = ReadSignalResets();
+  return resets;
+}
+
+// What a failed child step sends back: its ChildStep and its errno.
+using ChildReport = int[2];
+
+// Everything the child uses, made before it exists. The child writes only `report`.
+struct ChildPlan {
+  const char* path;
+  char* const* argv;
+  char* const* envp;
+  const SignalResets* resets;
+  sigset_t mask;  // this thread's own, restored in the child just before its exec
+  int report_fd;
+  ChildReport report;
+};
+
+// The child's steps, async-signal-safe, with nothing on their own frames to share.
+
+bool ResetSignals(const SignalResets& resets) {
+  for (int i = 0; i < resets.count; ++i) {
+    if (sigaction(resets.numbers[i], &resets.actions[i], nullptr) != 0) return false;
+  }
+  return true;
+}
+
+bool RestoreMask(const sigset_t& mask) { return sigprocmask(SIG_SETMASK, &mask, nullptr) == 0; }
+
+[[noreturn]] void FailChildStep(ChildPlan& plan, ChildStep step) {
+  plan.report[0] = static_cast<int>(step);
+  plan.report[1] = errno;
+  while (write(plan.report_fd, &plan.report, sizeof plan.report) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
+[[noreturn]] void RunChild(ChildPlan& plan) {
+  if (!ResetSignals(*plan.resets)) FailChildStep(plan, ChildStep::kResetSignals);
+  if (!RestoreMask(plan.mask)) FailChildStep(plan, ChildStep::kRestoreMask);
+  execve(plan.path, plan.argv, plan.envp);
+  FailChildStep(plan, ChildStep::kExecute);
+}
+
+// vforks a child that runs `plan`, with every signal blocked around it. Returns its pid, or -1
+// with errno set when the vfork failed. errno is otherwise left as it was: the child's is not
+// this thread's.
+pid_t Spawn(ChildPlan& plan) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &plan.mask);
+  const int saved_errno = errno;
+  // vfork on purpose, see above; the analyzers only know vfork's strict POSIX rules for the
+  // child, which RunChild keeps in spirit: it calls only async-signal-safe functions and leaves
+  // by execve or _exit.
+  // NOLINTBEGIN(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork, bugprone-unsafe-functions)
+  const pid_t pid = vfork();
+  if (pid == 0) RunChild(plan);
+  // NOLINTEND(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork, bugprone-unsafe-functions)
+  const int vfork_errno = errno;
+  pthread_sigmask(SIG_SETMASK, &plan.mask, nullptr);
+  errno = pid < 0 ? vfork_errno : saved_errno;
+  return pid;
+}
+
+// Reads the child's report: true and `report` filled when a step failed, false once its exec
+// has closed the pipe.
+bool ReadReport(int fd, ChildReport& report) {
+  ssize_t got;
+  do {
+    got = read(fd, &report, sizeof report);
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof report);
 }
 
 }  // namespace
@@ -89,55 +189,30 @@ void TProcess::Activate() {
   if (words.empty()) throw ExecutableNotFound("");
   const std::string path = FindExecutable(words[0], std::getenv("PATH"));
   if (path.empty()) throw ExecutableNotFound(words[0]);
-
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  char** const envp = environ;
-  const std::vector<int> restore = SignalsToRestore();
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-
-  // The child writes its errno here when execve fails; a successful exec closes the write end,
-  // so end-of-file without data means the program runs.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw ForkFailed();
-
-  // vfork on purpose, see above (posix_spawn was tried and changes the child's signals); the
-  // analyzers only know vfork's strict POSIX rules for the child.
-  // NOLINTBEGIN(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork, bugprone-unsafe-functions)
-  const pid_t pid = vfork();
+  ChildPlan plan{path.c_str(), argv.data(), environ, &SignalsToReset(), {}, report[1], {}};
+  const pid_t pid = Spawn(plan);
+  close(report[1]);
   if (pid < 0) {
     close(report[0]);
-    close(report[1]);
     throw ForkFailed();
   }
-  if (pid == 0) {
-    for (const int signal_number : restore) sigaction(signal_number, &default_action, nullptr);
-    execve(path.c_str(), argv.data(), envp);
-    const int error_number = errno;
-    while (write(report[1], &error_number, sizeof error_number) < 0 && errno == EINTR) {
-    }
-    _exit(127);
-  }
-  // NOLINTEND(clang-analyzer-security.insecureAPI.vfork, clang-analyzer-unix.Vfork, bugprone-unsafe-functions)
-
-  close(report[1]);
-  int error_number = 0;
-  ssize_t got;
-  do {
-    got = read(report[0], &error_number, sizeof error_number);
-  } while (got < 0 && errno == EINTR);
+  ChildReport failure{};
+  const bool failed = ReadReport(report[0], failure);
   close(report[0]);
 
   pid_ = pid;
   running_ = true;
-  if (got == static_cast<ssize_t>(sizeof error_number)) {
+  if (failed) {
     // The child has already exited with 127; collect it so no zombie stays behind.
     WaitOnExit();
-    throw ExecFailed(words[0], error_number);
+    throw ExecFailed(words[0], failure[1], static_cast<ChildStep>(failure[0]));
   }
 }
 

@@ -20,7 +20,8 @@ class TProcess {
   bool Running();
   // Starts the command line unless a child is still running. Throws Error: ExecutableNotFound,
   // ForkFailed, ExecFailed. The child gets this process's descriptors, mask, environment and
-  // directory, and the signal dispositions the program was started with (see StartSignals).
+  // directory, and the signal dispositions the program was started with (start_signals.h);
+  // which of them the program has changed since is read once, at its first Activate.
   void Activate();
   // SIGTERM to the child, SIGKILL at once if it is still alive, then a blocking wait. A child
   // this process may not signal is released instead: no longer counted, collected when it ends.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -195,9 +196,9 @@ TEST_F(ProcessTest, DeactivateEndsTheChildEvenWhenItIgnoresTerm) {
     EXPECT_FALSE(process_.Running());
     EXPECT_TRUE(Collected(pid));
     ASSERT_TRUE(WIFSIGNALED(process_.ExitStatus()));
-    if (c.ignores_term) {
-      EXPECT_EQ(WTERMSIG(process_.ExitStatus()), SIGKILL);
-    }
+    // SIGTERM comes first, so a child that does not ignore it ends by it: the kernel keeps the
+    // first fatal signal as the cause, whatever follows.
+    EXPECT_EQ(WTERMSIG(process_.ExitStatus()), c.ignores_term ? SIGKILL : SIGTERM);
   }
 }
 
@@ -262,6 +263,8 @@ TEST_F(ProcessTest, ChildInheritsTheProgramsStateUnchanged) {
   process_.Deactivate();
 }
 
+void OnSignal(int) {}
+
 // What the toolkit ignores for itself (gtk_init ignores SIGPIPE) is not the child's: a pipe in
 // the terminal must end its writer. What the program was started ignoring (SIGHUP under nohup)
 // stays ignored. The death test runs in this binary started anew, with SIGHUP ignored from the
@@ -274,6 +277,7 @@ TEST_F(ProcessTest, ChildStartsWithTheSignalDispositionsTheProgramStartedWith) {
       {
         signal(SIGPIPE, SIG_IGN);
         signal(SIGINT, SIG_IGN);
+        signal(SIGHUP, OnSignal);  // a handler cannot cross the exec: back to ignored
         const pid_t pid = Start("sleep 30", "sleep");
         const std::string seen = StatusLine(ProcFile(pid, "status"), "SigIgn");
         process_.Deactivate();
@@ -289,6 +293,39 @@ TEST_F(ProcessTest, ChildStartsWithTheSignalDispositionsTheProgramStartedWith) {
       },
       testing::ExitedWithCode(0), "");
   signal(SIGHUP, SIG_DFL);
+}
+
+pid_t program_pid = 0;
+volatile sig_atomic_t handled_in_a_child = 0;
+void NoteWhereHandled(int) {
+  if (getpid() != program_pid) handled_in_a_child = 1;
+}
+
+// A handler of the program never runs in a child, which borrows the program's memory until its
+// exec: a storm of signals to the process group reaches children between their vfork and exec.
+// In this binary started anew, so that the handler is in place before the first start.
+TEST_F(ProcessTest, NoHandlerOfTheProgramRunsInAChild) {
+  EXPECT_EXIT(
+      {
+        setpgid(0, 0);  // the storm must not reach the test runner
+        program_pid = getpid();
+        struct sigaction action {};
+        action.sa_handler = NoteWhereHandled;
+        sigaction(SIGUSR1, &action, nullptr);
+        std::atomic<bool> stop{false};
+        std::thread storm([&stop] {
+          while (!stop) kill(0, SIGUSR1);
+        });
+        process_.SetCommandLine("true");
+        for (int i = 0; i < 300 && handled_in_a_child == 0; ++i) {
+          process_.Activate();
+          process_.WaitOnExit();
+        }
+        stop = true;
+        storm.join();
+        std::_Exit(handled_in_a_child == 0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Root without CAP_KILL may signal only processes of its own uid.
@@ -308,7 +345,7 @@ bool DropKillCapability() {
 // counting it forever, so the next Activate starts at once, and it is still collected when it
 // ends: no zombie stays.
 TEST_F(ProcessTest, DeactivateReleasesAChildItMayNotSignal) {
-  if (geteuid() != 0) GTEST_SKIP() << "changing users needs root";
+  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "changing users needs root";
   const std::string report = exec_test::RunInChild([this]() -> std::string {
     if (!DropKillCapability()) return "cannot drop CAP_KILL";
     const pid_t other =
@@ -372,7 +409,8 @@ TEST_F(ProcessTest, MissingProgramStartsNothing) {
   }
 }
 
-// execve's own refusal comes back from the child, which is collected.
+// execve's own refusal comes back from the child, with the child's error number, and the child
+// is collected.
 TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
   struct Case {
     const char* content;
@@ -393,6 +431,7 @@ TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
     SCOPED_TRACE(c.text);
     WriteFile(dir_ / "bin/prog", c.content, c.mode);
     process_.SetCommandLine("prog arg");
+    errno = EDOM;  // whatever this thread's errno holds is not the child's reason
     EXPECT_EQ(ActivateFailure(process_), c.text);
     EXPECT_FALSE(process_.Running());
     EXPECT_EQ(Children(), children);
@@ -402,7 +441,7 @@ TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
 
 // An ordinary user at its process limit cannot fork (root ignores the limit).
 TEST_F(ProcessTest, ForkFailureIsReported) {
-  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as another user needs root";
   const std::string report = exec_test::RunInChild([]() -> std::string {
     if (!exec_test::BecomeUser(41236)) return "cannot change user";
     const rlimit one{1, 1};

@@ -417,7 +417,7 @@ enum class Outcome : std::uint8_t { kRefusedOrReplaced, kReplaced, kRefused };
 class ScriptRefusalTest : public testing::Test {
  public:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+    if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as other users needs root";
     // /tmp's stand-in: sticky and writable by all. The victim's home holds a file that the
     // writer may write, and would create files in.
     chmod(root_.Path().c_str(), 0755);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test and then every check, each to its
 # end, and closes with one summary line; fails when anything failed. The tests run on an Xvfb of
-# their own even when DISPLAY is set: they must neither disturb nor depend on the desktop.
+# their own even when DISPLAY is set: they must neither disturb nor depend on the desktop; and in
+# a /tmp of their own (scripts/lib/private_tmp.sh), so that they never touch anybody's script.
 # KESTROVA_GTK=2 or 3 tests that GTK's build (install-deps.sh and build.sh read it, and the checks
 # follow the build's choice); unset, the machine's default.
 set -uo pipefail
@@ -10,8 +11,7 @@ build=${KESTROVA_BUILD_DIR:-$top/build}
 
 check_name=test.sh
 source "$top/scripts/lib/checks.sh"
-source "$top/scripts/lib/xvfb.sh"
-trap stop_private_xvfb EXIT
+source "$top/scripts/lib/private_tmp.sh"
 
 # step NAME COMMAND...: runs it with its output shown and counts the result.
 step() {
@@ -33,25 +33,36 @@ skipped_tests() {
     "$build/Testing/Temporary/LastTest.log" 2>/dev/null
 }
 
+# The tests and their Xvfb, inside the private /tmp; prints the skipped tests after ctest's own
+# output.
+run_tests() {
+  source "$top/scripts/lib/xvfb.sh"
+  trap stop_private_xvfb EXIT
+  start_private_xvfb || { echo "no private Xvfb for the tests" >&2; return 1; }
+  echo "a private Xvfb on $DISPLAY and a private /tmp"
+  ctest --test-dir "$build" --output-on-failure -j 2
+}
+export -f run_tests
+export top build
+
 step "install what is missing" "$top/scripts/install-deps.sh" --test
 # Warnings are errors here: the checks are where a new one must show, not a user's build.
 if ! step "build" env KESTROVA_WERROR=ON "$top/scripts/build.sh" --tests; then finish; fi
-if start_private_xvfb; then
-  pass "a private Xvfb on $DISPLAY"
-  step "tests" ctest --test-dir "$build" --output-on-failure -j 2
-  skipped=$(skipped_tests)
-  if [[ -n $skipped ]]; then
-    mapfile -t skipped_lines <<<"$skipped"
-    skip_note="${#skipped_lines[@]} tests skipped"
-    echo "SKIPPED: $skip_note:"
-    printf '    %s\n' "${skipped_lines[@]}"
-  fi
-  stop_private_xvfb
-else
-  fail "a private Xvfb for the tests"
+step "tests" in_private_tmp bash -c run_tests
+skipped=$(skipped_tests)
+if [[ -n $skipped ]]; then
+  mapfile -t skipped_lines <<<"$skipped"
+  skip_note="${#skipped_lines[@]} tests skipped"
+  echo "SKIPPED: $skip_note:"
+  printf '    %s\n' "${skipped_lines[@]}"
 fi
-# The checks in the order the README gives; each prints its own results and closing line.
+# The checks in the order the README gives; each prints its own results and closing line. The
+# sanitizer suite writes the script too.
 for check in layers sanitizers fuzz static package; do
-  step "check-$check" "$top/scripts/check-$check.sh" "$build"
+  if [[ $check == sanitizers ]]; then
+    step "check-$check" in_private_tmp "$top/scripts/check-$check.sh" "$build"
+  else
+    step "check-$check" "$top/scripts/check-$check.sh" "$build"
+  fi
 done
 finish

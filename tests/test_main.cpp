@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "tests/script_path_guard.h"
 
@@ -16,16 +17,41 @@
 
 namespace {
 
-// /tmp/Kestrova.sh is one for the whole machine: whatever the tests do to it, they leave it as
-// they found it. Tests that promise not to touch it set KESTROVA_TESTS_NO_SCRIPT so that they
-// cannot race with the ones that do.
+// /tmp/Kestrova.sh is one for everybody who shares a /tmp: tests that touch it run only in a /tmp
+// of their own, and even there leave it as they found it. Tests that promise not to touch it set
+// KESTROVA_TESTS_NO_SCRIPT so that they cannot race with the ones that do and run anywhere.
 class ScriptPathEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { guard_ = std::make_unique<ScriptPathGuard>(); }
-  void TearDown() override { guard_.reset(); }
+  void SetUp() override {
+    const std::string reason = ScriptPathSkipReason();
+    skipped_ = !reason.empty();
+    if (skipped_) GTEST_SKIP() << reason;
+    guard_ = std::make_unique<ScriptPathGuard>();
+  }
+  void TearDown() override {
+    guard_.reset();
+    if (skipped_) ReportSkipped();
+  }
 
  private:
+  // After a skip here gtest runs none of the tests but counts them as passed; each is named as
+  // skipped instead, as ctest and scripts/test.sh read it.
+  static void ReportSkipped() {
+    const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+      const ::testing::TestSuite& suite = *tests.GetTestSuite(i);
+      for (int j = 0; j < suite.total_test_count(); ++j) {
+        const ::testing::TestInfo& test = *suite.GetTestInfo(j);
+        if (test.should_run()) {
+          std::printf("[  SKIPPED ] %s.%s (0 ms)\n", test.test_suite_name(), test.name());
+        }
+      }
+    }
+    std::fflush(stdout);
+  }
+
   std::unique_ptr<ScriptPathGuard> guard_;
+  bool skipped_ = false;
 };
 
 #ifdef KESTROVA_TESTS_GTK

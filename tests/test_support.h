@@ -176,6 +176,20 @@ inline std::string RunInChild(const std::function<std::string()>& body,
   return text;
 }
 
+// Whether this process may become any other user: root, and not a root mapped from an ordinary
+// user in a user namespace of its own (where no other uid exists).
+inline bool CanActAsOtherUsers() {
+  if (geteuid() != 0) return false;
+  const int fd = open("/proc/self/uid_map", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char map[128] = {};
+  const ssize_t got = read(fd, map, sizeof map - 1);
+  close(fd);
+  unsigned long inside = 1, outside = 1, count = 0;
+  return got > 0 && std::sscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3 &&
+         inside == 0 && outside == 0 && count == 4294967295UL;
+}
+
 // Drops root in a forked child: no supplementary groups, every uid and gid set to `id`.
 inline bool BecomeUser(uid_t id) {
   return setgroups(0, nullptr) == 0 && setresgid(id, id, id) == 0 && setresuid(id, id, id) == 0;

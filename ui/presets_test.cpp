@@ -2,6 +2,9 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "exec/script_file.h"
 #include "tests/fake_bin.h"
 #include "tests/gtk_test_util.h"
@@ -104,6 +107,30 @@ TEST_F(PresetsTest, AClickOnAnUnchangedFieldSelectsItsCommand) {
   Press(form_->ButtonChanges);
   Click(form_->EditInstall.Widget());  // focused already: a click selects it again
   EXPECT_EQ(Command(), "sudo snap install <Paketname>");
+}
+
+// A press inside a field released outside it is no click: the field chooses no command.
+TEST_F(PresetsTest, APressReleasedOutsideAFieldChoosesNothing) {
+  form_->EditBefehl.SetText("something else");
+  messages_.clear();
+  GtkWidget* field = form_->EditFind.Widget();
+  GtkAllocation area;
+  gtk_widget_get_allocation(field, &area);
+  ASSERT_TRUE(gtk_widget_get_has_window(field));
+  gint left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(field), &left, &top);
+  // Through the X server, whose grab sends the release to the field that had the press.
+  const std::string y = std::to_string(top + area.height / 2);
+  const std::string drag = "xdotool mousemove --sync " + std::to_string(left + area.width / 2) +
+                           " " + y + " mousedown 1 mousemove --sync " +
+                           std::to_string(left + area.width + 20) + " " + y + " mouseup 1";
+  ASSERT_EQ(system(drag.c_str()), 0) << drag;
+  Pump(50);
+  EXPECT_EQ(Command(), "something else");
+  EXPECT_TRUE(messages_.empty());
+
+  Click(field);  // the next whole click inside still chooses
+  EXPECT_EQ(Command(), "snap find <Paketname>");
 }
 
 TEST_F(PresetsTest, TabbingIntoAFieldSelectsItsTextButNoCommand) {

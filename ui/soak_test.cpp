@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalFaultTest, ::testing::Values("ignore
 // As an ordinary user at the process limit (root ignores it) no fork succeeds. The refusal
 // leaves no child and no descriptor behind, and the component works again once the limit allows.
 TEST(ProcessFaultTest, ARefusedForkLeavesNothingBehindAndTheNextActivateWorks) {
-  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as another user needs root";
   const std::string report = exec_test::RunInChild([]() -> std::string {
     if (!exec_test::BecomeUser(41235)) return "cannot change user";
     // This child is the user's one process; the hard limit leaves room to lift the soft one.

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gdk/gdkkeysyms.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -49,7 +50,8 @@ class TerminalRunTest : public KestrovaWindowTest {
  protected:
   TerminalRunTest() {
     // chmod is recorded, then done for real.
-    fake_.AddScript("chmod", "echo \"$*\" >> \"$(dirname \"$0\")/chmod.calls\"\nexec /bin/chmod \"$@\"");
+    fake_.AddScript("chmod",
+                    "echo \"$*\" >> \"$(dirname \"$0\")/chmod.calls\"\nexec /bin/chmod \"$@\"");
   }
   void Start() { Press(form_->BitBtnStart); }
   void Abort() { Press(form_->ButtonAbbruch); }
@@ -104,8 +106,26 @@ TEST_F(TerminalRunTest, StartRunsTheTerminalOnTheScriptAndAbortEndsIt) {
   Abort();
   EXPECT_FALSE(IsAlive(terminal));
   EXPECT_FALSE(form_->Process.Running());
-  EXPECT_TRUE(WIFSIGNALED(form_->Process.ExitStatus()));
+  ASSERT_TRUE(WIFSIGNALED(form_->Process.ExitStatus()));
+  // Ended by SIGTERM, which comes first; the SIGKILL right after does not change the cause.
+  EXPECT_EQ(WTERMSIG(form_->Process.ExitStatus()), SIGTERM);
   EXPECT_EQ(Status(), kAbortStatus);
+  EXPECT_TRUE(StartEnabled());
+  EXPECT_FALSE(AbortEnabled());
+}
+
+// Start is no default button: Enter in the command field, where a user edits, runs nothing.
+TEST_F(TerminalRunTest, EnterInTheCommandFieldStartsNothing) {
+  fake_.AddTerminal("xterm", "stay");
+  WaitForChmod(1);
+  gtk_widget_grab_focus(form_->EditBefehl.Widget());
+  ASSERT_EQ(gtk_window_get_focus(form_->Window()), form_->EditBefehl.Widget());
+  for (const guint key : {GDK_Return, GDK_KP_Enter, GDK_ISO_Enter}) SendKey(form_->Window(), key);
+  Pump(100);
+  EXPECT_FALSE(fake_.Started("xterm"));
+  EXPECT_FALSE(form_->Process.Running());
+  EXPECT_EQ(ReadBytes(kScriptPath), "#!/bin/bash\n") << "the script keeps its start-up form";
+  EXPECT_EQ(Status(), kStartupStatus);
   EXPECT_TRUE(StartEnabled());
   EXPECT_FALSE(AbortEnabled());
 }
@@ -156,18 +176,23 @@ TEST_F(TerminalRunTest, ACommandOfBlanksOnlyIsWrittenAndRun) {
               "#!/bin/bash\n"
               "# 03.10.2014 - Freiheit   ><>\n"
               "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-              "echo Befehl: '" + command + "'\n"
-              "echo\n" +
-              command + "\n"
-              "echo\n"
-              "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+              "echo Befehl: '" +
+                  command +
+                  "'\n"
+                  "echo\n" +
+                  command +
+                  "\n"
+                  "echo\n"
+                  "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
     EXPECT_EQ(fake_.Read("xterm.ran"), "0") << "the script ran to its end";
     EXPECT_EQ(fake_.Read("xterm.out"),
               "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-              "Befehl: " + command + "\n"
-              "\n"
-              "\n"
-              "Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+              "Befehl: " +
+                  command +
+                  "\n"
+                  "\n"
+                  "\n"
+                  "Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
     EXPECT_EQ(Status(), kStartedStatus);
     Abort();
   }
@@ -331,7 +356,8 @@ class ScriptRefusalDeathTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalRuns) {
   const RefusalCase& c = GetParam();
-  if (!c.directory && geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  if (!c.directory && !exec_test::CanActAsOtherUsers())
+    GTEST_SKIP() << "acting as other users needs root";
   std::optional<FakeBin> fake;
   std::optional<exec_test::ScopedEnv> mark;
   std::optional<exec_test::ScopedEnv> no_guard;
@@ -373,12 +399,11 @@ TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalR
   std::filesystem::remove_all(kScriptPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ScriptRefusalDeathTest,
-    ::testing::Values(RefusalCase{"ADirectoryAtCreation", true, false},
-                      RefusalCase{"ADirectoryAtStart", true, true},
-                      RefusalCase{"AnotherUsersFileAtCreation", false, false},
-                      RefusalCase{"AnotherUsersFileAtStart", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, ScriptRefusalDeathTest,
+                         ::testing::Values(RefusalCase{"ADirectoryAtCreation", true, false},
+                                           RefusalCase{"ADirectoryAtStart", true, true},
+                                           RefusalCase{"AnotherUsersFileAtCreation", false, false},
+                                           RefusalCase{"AnotherUsersFileAtStart", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
