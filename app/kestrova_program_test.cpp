@@ -69,7 +69,7 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
             "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
             "echo Befehl: 'snap list --all'\n"
             "echo\n"
-            "snap list --all\n"
+            "eval -- 'snap list --all'\n"
             "echo\n"
             "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
   const pid_t first = fake.Pid("xterm");

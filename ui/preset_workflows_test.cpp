@@ -126,10 +126,10 @@ TEST_F(PresetWorkflowTest, CleanUpRemovesEveryDisabledRevisionAndNothingElse) {
     Press(form_->ButtonLoeschen);
     EXPECT_EQ(RunAndCollect(), expected);
     EXPECT_NE(fake_.Script("xterm").find(
-                  "\nsnap list --all | grep \"disabled\\|deaktiviert\" | awk '{system(\"sudo snap "
-                  "remove \" $1 \" --revision \" $3 \"\")}'\n"),
+                  "\neval -- 'snap list --all | grep \"disabled\\|deaktiviert\" | awk "
+                  "'\\''{system(\"sudo snap remove \" $1 \" --revision \" $3 \"\")}'\\'''\n"),
               std::string::npos)
-        << "line 6 holds the pipeline byte for byte";
+        << "line 6 holds the pipeline byte for byte, as one word for eval";
   }
 }
 

@@ -41,7 +41,7 @@ constexpr char kRunForm[] =
     "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
     "echo Befehl: 'sudo snap refresh'\n"
     "echo\n"
-    "sudo snap refresh\n"
+    "eval -- 'sudo snap refresh'\n"
     "echo\n"
     "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n";
 
@@ -111,11 +111,11 @@ TEST_F(TerminalRunTest, StartRunsTheTerminalOnTheScriptAndAbortEndsIt) {
 }
 
 TEST_F(TerminalRunTest, StartWaitsForAModeChangeStillRunning) {
-  // This chmod ends only once Start has written the run script (its line 6 is "true"), so the
+  // This chmod ends only once Start has written the run script (its command is "true"), so the
   // mode change is certainly still running when Start is pressed. Its code of its own tells its
   // end from the one before.
   fake_.AddScript("chmod",
-                  "until grep -qx true /tmp/Kestrova.sh; do sleep 0.01; done\n"
+                  "until grep -qx \"eval -- 'true'\" /tmp/Kestrova.sh; do sleep 0.01; done\n"
                   "/bin/chmod \"$@\"\nexit 42");
   fake_.AddTerminal("xterm", "stay");
   form_->EditBefehl.SetText("");
@@ -157,8 +157,8 @@ TEST_F(TerminalRunTest, ACommandOfBlanksOnlyIsWrittenAndRun) {
               "# 03.10.2014 - Freiheit   ><>\n"
               "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
               "echo Befehl: '" + command + "'\n"
-              "echo\n" +
-              command + "\n"
+              "echo\n"
+              "eval -- '" + command + "'\n"
               "echo\n"
               "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
     EXPECT_EQ(fake_.Read("xterm.ran"), "0") << "the script ran to its end";
