@@ -92,6 +92,7 @@ Error ScriptNotExecutable(const std::string& path, bool noexec, int error_number
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
   const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::string why = noexec ? dir + " ist mit noexec eingehängt" : InOutErrorText(error_number);
+  const std::string why =
+      noexec ? dir + " ist mit noexec eingehängt" : InOutErrorText(error_number);
   return Error("Skript " + name + " kann in " + dir + " nicht ausgeführt werden (" + why + ").");
 }

@@ -421,10 +421,8 @@ TEST_F(RunScriptTest, AnIncompleteCommandNeverTakesTheClosingLinesIntoIt) {
       {"trailing pipe", "printf ran |", "", "syntax error: unexpected end of file"},
       {"trailing and", "printf ran &&", "", "syntax error: unexpected end of file"},
       {"trailing or", "printf ran ||", "", "syntax error: unexpected end of file"},
-      {"open double quote", "printf \"ran", "",
-       "unexpected EOF while looking for matching `\"'"},
-      {"open single quote", "printf 'ran", "",
-       "unexpected EOF while looking for matching `''"},
+      {"open double quote", "printf \"ran", "", "unexpected EOF while looking for matching `\"'"},
+      {"open single quote", "printf 'ran", "", "unexpected EOF while looking for matching `''"},
       {"open brace", "{ printf ran;", "", "syntax error: unexpected end of file"},
       {"here-document", "cat <<END", "", "here-document at line 6 delimited by end-of-file"},
       {"removal with a trailing backslash", "rm -f victim \\", "", ""},
@@ -456,13 +454,23 @@ TEST_F(RunScriptTest, ControlCharactersAreShownOnTheCommandLineNotActedOn) {
     std::string shown;  // what line 4 prints after "Befehl: "
   };
   const Case cases[] = {
-      {"escape sequence hiding what runs",
-       "echo HIDDEN-RAN >/dev/null; \x1b[2K\rsnap list", "echo HIDDEN-RAN >/dev/null; ^[[2K^Msnap list"},
-      {"bell, backspace, NUL-free C0 and DEL", "a\x07" "b\x08" "c\x01\x1f\x7f" "d",
+      {"escape sequence hiding what runs", "echo HIDDEN-RAN >/dev/null; \x1b[2K\rsnap list",
+       "echo HIDDEN-RAN >/dev/null; ^[[2K^Msnap list"},
+      {"bell, backspace, NUL-free C0 and DEL",
+       "a\x07"
+       "b\x08"
+       "c\x01\x1f\x7f"
+       "d",
        "a^Gb^Hc^A^_^?d"},
       {"tab stays", "echo\ta\t", "echo\ta\t"},
-      {"C1 control as UTF-8", "echo \xc2\x9b" "2J \xc2\x85", "echo \\u009b2J \\u0085"},
-      {"a lone byte of C1's range", "echo \x9b" "2J", "echo \\x9b2J"},
+      {"C1 control as UTF-8",
+       "echo \xc2\x9b"
+       "2J \xc2\x85",
+       "echo \\u009b2J \\u0085"},
+      {"a lone byte of C1's range",
+       "echo \x9b"
+       "2J",
+       "echo \\x9b2J"},
       {"printable text beyond ASCII", "echo äöü € \xc2\xa0 \xf0\x9f\x90\x9f",
        "echo äöü € \xc2\xa0 \xf0\x9f\x90\x9f"},
   };
@@ -471,9 +479,9 @@ TEST_F(RunScriptTest, ControlCharactersAreShownOnTheCommandLineNotActedOn) {
     WriteRunScriptAt(ScriptPath(), c.command);
     EXPECT_EQ(ReadFile(ScriptPath()), RunForm(ShellQuote(c.command), ShellQuote(c.shown)));
     const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
-    EXPECT_EQ(result.out.substr(0, result.out.find('\n', 60) + 1),
-              "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\nBefehl: " + c.shown +
-                  "\n");
+    EXPECT_EQ(
+        result.out.substr(0, result.out.find('\n', 60) + 1),
+        "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\nBefehl: " + c.shown + "\n");
   }
 }
 

@@ -23,9 +23,9 @@ TScriptLock ScriptLock;
 // its own descriptor, so a rename no longer reaches it. Measured with xterm 379 and bash 5.2:
 // exactly these two, 20 ms apart, the first closed before the second, and nothing else opens it.
 struct TScriptLock::TPending {
-  int ready_fd;   // epoll over the two below
-  int opens_fd;   // inotify on the script
-  int ended_fd;   // pidfd of the terminal
+  int ready_fd;  // epoll over the two below
+  int opens_fd;  // inotify on the script
+  int ended_fd;  // pidfd of the terminal
   int opens = 0;
 };
 
@@ -42,8 +42,8 @@ void CloseIfOpen(int& fd) {
 // where the lock goes, nor take it away.
 bool OwnDirectory(const std::string& path, uid_t uid) {
   struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         st.st_uid == uid && (st.st_mode & 022) == 0;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+         (st.st_mode & 022) == 0;
 }
 
 // Found through the password database and the uid, never through the environment, which a

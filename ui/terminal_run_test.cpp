@@ -51,7 +51,8 @@ class TerminalRunTest : public KestrovaWindowTest {
  protected:
   TerminalRunTest() {
     // chmod is recorded, then done for real.
-    fake_.AddScript("chmod", "echo \"$*\" >> \"$(dirname \"$0\")/chmod.calls\"\nexec /bin/chmod \"$@\"");
+    fake_.AddScript("chmod",
+                    "echo \"$*\" >> \"$(dirname \"$0\")/chmod.calls\"\nexec /bin/chmod \"$@\"");
   }
   void Start() { Press(form_->BitBtnStart); }
   void Abort() { Press(form_->ButtonAbbruch); }
@@ -158,18 +159,24 @@ TEST_F(TerminalRunTest, ACommandOfBlanksOnlyIsWrittenAndRun) {
               "#!/bin/bash\n"
               "# 03.10.2014 - Freiheit   ><>\n"
               "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-              "echo Befehl: '" + command + "'\n"
-              "echo\n"
-              "eval -- '" + command + "'\n"
-              "echo\n"
-              "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+              "echo Befehl: '" +
+                  command +
+                  "'\n"
+                  "echo\n"
+                  "eval -- '" +
+                  command +
+                  "'\n"
+                  "echo\n"
+                  "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
     EXPECT_EQ(fake_.Read("xterm.ran"), "0") << "the script ran to its end";
     EXPECT_EQ(fake_.Read("xterm.out"),
               "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-              "Befehl: " + command + "\n"
-              "\n"
-              "\n"
-              "Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
+              "Befehl: " +
+                  command +
+                  "\n"
+                  "\n"
+                  "\n"
+                  "Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
     EXPECT_EQ(Status(), kStartedStatus);
     Abort();
   }
@@ -296,7 +303,8 @@ void PrintTo(const MountCase& c, std::ostream* out) { *out << c.name; }
 
 // A mount namespace of this process's own with a fresh tmpfs on /tmp; false when not allowed.
 bool PrivateTmp(const MountCase& c) {
-  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          mount("tmpfs", "/tmp", "tmpfs", c.flags, c.options) == 0;
 }
 
@@ -473,12 +481,11 @@ TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalR
   std::filesystem::remove_all(kScriptPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ScriptRefusalDeathTest,
-    ::testing::Values(RefusalCase{"ADirectoryAtCreation", true, false},
-                      RefusalCase{"ADirectoryAtStart", true, true},
-                      RefusalCase{"AnotherUsersFileAtCreation", false, false},
-                      RefusalCase{"AnotherUsersFileAtStart", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, ScriptRefusalDeathTest,
+                         ::testing::Values(RefusalCase{"ADirectoryAtCreation", true, false},
+                                           RefusalCase{"ADirectoryAtStart", true, true},
+                                           RefusalCase{"AnotherUsersFileAtCreation", false, false},
+                                           RefusalCase{"AnotherUsersFileAtStart", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
