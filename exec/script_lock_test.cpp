@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 
+#include "exec/errors.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -22,6 +24,7 @@ pid_t Terminal(const std::string& script, const char* delay, int opens) {
   body += " exec sleep 30";
   const pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the window that started it
     execl("/bin/sh", "sh", "-c", body.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -80,6 +83,35 @@ TEST(ScriptLockTest, AWriteWaitsForTheEarlierTerminalToOpenTheScript) {
     close(report[0]);
     close(report[1]);
   }
+}
+
+// A terminal that has not read its script yet keeps the turn: a later write gives up after its
+// bound with a text that says why, and writes nothing.
+TEST(ScriptLockTest, AWriteGivesUpWhileTheEarlierTerminalHasNotReadTheScript) {
+  TempDir dir;
+  const std::string script = dir / "Kestrova.sh";
+  WriteFile(script, "#!/bin/bash\n", 0700);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t window = HoldingWindow(script, "0", 1, report[1]);  // only its exec's open
+  char held[4];
+  ASSERT_EQ(read(report[0], held, sizeof held), 4);
+  const auto begin = std::chrono::steady_clock::now();
+  TScriptLock lock;
+  try {
+    lock.Lock(script);
+    ADD_FAILURE() << "took the turn";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "Skript Kestrova.sh wird noch vom Terminal-Fenster eines anderen Starts geöffnet. "
+                 "Bitte erneut versuchen.");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, TScriptLock::kBound);
+  EXPECT_FALSE(lock.Locked());
+  kill(window, SIGKILL);
+  waitpid(window, nullptr, 0);
+  close(report[0]);
+  close(report[1]);
 }
 
 }  // namespace
