@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(KestrovaProgramTest, AUserPicksAPresetStartsAbortsAndClosesTheWindow) {
             "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
             "echo Befehl: 'snap list --all'\n"
             "echo\n"
-            "snap list --all\n"
+            "eval -- 'snap list --all'\n"
             "echo\n"
             "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
   const pid_t first = fake.Pid("xterm");
@@ -355,6 +356,95 @@ TEST(KestrovaProgramTest, TheWindowsFrameIsCentredOnTheWorkAreaWithAndWithoutAWi
         << frame.height << ", centred would be " << centred.x << "," << centred.y;
     EXPECT_EQ(frame.width == 894 && frame.height == 458, !window_manager)
         << "the client area is the whole window only without a window manager";
+  }
+}
+
+// The processes whose parent is `pid` (a program's terminals).
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const std::string& name : exec_test::ListDir("/proc")) {
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadBytes("/proc/" + name + "/stat");
+    const auto close = stat.rfind(')');
+    int parent = 0;
+    if (close != std::string::npos &&
+        std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == pid) {
+      children.push_back(std::stoi(name));
+    }
+  }
+  return children;
+}
+
+// Several windows of one user, on two X servers and under two spellings of each display, press
+// Start within milliseconds of each other, each with a command of its own: each real xterm runs
+// the command of the window that started it, once. They share the one script, so a window that
+// replaced it before another window's terminal had read it would run its command twice and the
+// other's never. The slow mode change keeps each Start waiting before its terminal starts.
+TEST(KestrovaProgramTest, EveryWindowsTerminalRunsItsOwnCommandOnce) {
+  const std::string here = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+  ASSERT_EQ(here.rfind(':', 0), 0u) << "a local display such as :5, not " << here;
+  for (const char* chmod_body : {"exec /bin/chmod \"$@\"", "sleep 1.5; exec /bin/chmod \"$@\""}) {
+    SCOPED_TRACE(chmod_body);
+    FakeBin fake;  // the real xterm comes from PATH behind it
+    fake.AddScript("chmod", chmod_body);
+    PrivateDisplay other(false);
+    ASSERT_NE(other.X(), nullptr);
+    const std::vector<std::string> displays = {here, "unix" + here + ".0", other.Name(),
+                                               "unix" + other.Name()};
+    std::vector<std::unique_ptr<Program>> programs;
+    std::vector<std::string> windows;
+    std::vector<std::unique_ptr<ChildGuard>> terminals;  // grandchildren: killed, not reaped
+    for (const std::string& display : displays) {
+      programs.push_back(std::make_unique<Program>(std::vector<std::string>{"DISPLAY=" + display}));
+      // Of this program only: without --all, xdotool takes any window the name matches, and
+      // Program::WaitForWindow would find the first program's.
+      const std::string search =
+          "DISPLAY=" + display + " xdotool search --all --onlyvisible --pid " +
+          std::to_string(programs.back()->Pid()) + " --name '^Kestrova   \\(V\\. 2024-11-11\\)$'";
+      std::string window;
+      PumpUntil([&] { return !(window = ShellOutput(search)).empty(); }, 20000);
+      ASSERT_FALSE(window.empty()) << display << ": " << programs.back()->Stderr();
+      windows.push_back(window);
+      ASSERT_EQ(windows.back().find('\n'), std::string::npos) << windows.back();
+    }
+    // Two windows a display, one above the other; the command field at (16 + 80, 344), 640 x 23:
+    // select its text and type over it.
+    for (size_t i = 0; i < displays.size(); ++i) {
+      RunShell("DISPLAY=" + displays[i] + " xdotool windowmove --sync " + windows[i] + " 0 " +
+               std::to_string(i % 2 * 520));
+    }
+    for (size_t i = 0; i < displays.size(); ++i) {
+      // Without a window manager the keyboard goes where the X focus is, not under the pointer.
+      RunShell("DISPLAY=" + displays[i] + " xdotool windowfocus --sync " + windows[i] +
+               " mousemove --window " + windows[i] +
+               " 400 355 click --repeat 3 --delay 80 1 type --delay 2 'echo ran >> " + fake.Dir() +
+               "/window" + std::to_string(i) + "'");
+    }
+    // One pointer a display: its two clicks in one go, the two displays at once.
+    std::string clicks;
+    for (size_t i = 0; i < displays.size(); i += 2) {
+      clicks += "DISPLAY=" + displays[i] + " xdotool mousemove --window " + windows[i] +
+                " 152 396 click 1 mousemove --window " + windows[i + 1] + " 152 396 click 1 & ";
+    }
+    RunShell(clicks + "wait");
+    const auto all_ran = [&] {
+      for (size_t i = 0; i < displays.size(); ++i) {
+        if (ReadBytes(fake.Dir() + "/window" + std::to_string(i)).empty()) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(PumpUntil(all_ran, 30000));
+    Pump(1000);  // time for a command to run a second time
+    for (size_t i = 0; i < displays.size(); ++i) {
+      EXPECT_EQ(ReadBytes(fake.Dir() + "/window" + std::to_string(i)), "ran\n")
+          << "window " << i << " on " << displays[i] << "; its stderr: " << programs[i]->Stderr()
+          << "; windows there: "
+          << ShellOutput("DISPLAY=" + displays[i] +
+                         " xdotool search --onlyvisible --name . getwindowname %@ 2>&1");
+      for (const pid_t terminal : ChildrenOf(programs[i]->Pid())) {
+        terminals.push_back(std::make_unique<ChildGuard>(terminal, false));
+      }
+    }
   }
 }
 

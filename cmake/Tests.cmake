@@ -37,10 +37,8 @@ function(kestrova_discover binary filter timeout)
     PROPERTIES TIMEOUT ${timeout} ${ARGN})
 endfunction()
 
-# The single-instance socket is app/'s, but needs no display either.
 file(GLOB unit_sources CONFIGURE_DEPENDS exec/*_test.cpp res/*_test.cpp tests/*_test.cpp)
-kestrova_test_binary(kestrova_unit_tests SOURCES ${unit_sources} app/single_instance_test.cpp
-                     LIBRARIES exec res kestrova_app)
+kestrova_test_binary(kestrova_unit_tests SOURCES ${unit_sources} LIBRARIES exec res)
 set(kestrova_script_suites "ScriptFile*:RunScript*:ScriptDiskFull*:ScriptRefusal*:ScriptPathGuard*")
 kestrova_discover(kestrova_unit_tests "${kestrova_script_suites}" 60
   RESOURCE_LOCK kestrova_script ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
@@ -48,8 +46,7 @@ kestrova_discover(kestrova_unit_tests "-${kestrova_script_suites}" 120
   ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
 file(GLOB window_sources CONFIGURE_DEPENDS toolkit/*_test.cpp ui/*_test.cpp app/*_test.cpp)
-list(FILTER window_sources EXCLUDE REGEX "/app/single_instance_test\\.cpp$")
-kestrova_test_binary(kestrova_tests SOURCES ${window_sources} LIBRARIES ui res kestrova_app)
+kestrova_test_binary(kestrova_tests SOURCES ${window_sources} LIBRARIES ui res)
 target_compile_definitions(kestrova_tests PRIVATE KESTROVA_TESTS_GTK)
 # The soak runs a hundred cycles with the real xterm.
 kestrova_discover(kestrova_tests "SoakTest*" 600 RESOURCE_LOCK kestrova_script)

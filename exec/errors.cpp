@@ -80,3 +80,24 @@ Error ExecFailed(const std::string& name, int error_number, ChildStep step) {
   return Error("Failed to execute \"" + name + "\": " + EnglishErrorText(error_number) +
                kStepNotes[static_cast<int>(step)]);
 }
+
+Error ScriptBusy() {
+  return Error(
+      "Skript Kestrova.sh wird noch vom Terminal-Fenster eines anderen Starts geöffnet. Bitte "
+      "erneut versuchen.");
+}
+
+Error ScriptLockUnavailable() {
+  return Error(
+      "Skript Kestrova.sh kann nicht gesperrt werden. Bitte Rechte des Home-Verzeichnisses "
+      "prüfen.");
+}
+
+Error ScriptNotExecutable(const std::string& path, bool noexec, int error_number) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string why =
+      noexec ? dir + " ist mit noexec eingehängt" : InOutErrorText(error_number);
+  return Error("Skript " + name + " kann in " + dir + " nicht ausgeführt werden (" + why + ").");
+}

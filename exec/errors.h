@@ -43,3 +43,12 @@ Error ListIndexOutOfBounds();                       // List index out of bounds
 enum class ChildStep : int { kResetSignals, kRestoreMask, kExecute };
 // Failed to execute "name": <strerror>, and for a step before the exec that step in brackets.
 Error ExecFailed(const std::string& name, int error_number, ChildStep step = ChildStep::kExecute);
+
+
+// The turn at the script did not come in time: another window's terminal has not read it yet.
+Error ScriptBusy();
+// There is no file only this user can lock for the turn at the script.
+Error ScriptLockUnavailable();
+// The script cannot be run where it lies: `noexec` when its file system forbids running
+// programs, else `error_number` from the check names why.
+Error ScriptNotExecutable(const std::string& path, bool noexec, int error_number);

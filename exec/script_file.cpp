@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,10 +136,15 @@ void WriteRunScript(const std::string& command) {
   ScriptFile.WriteLine("#!/bin/bash");
   ScriptFile.WriteLine("# 03.10.2014 - Freiheit   ><>");
   ScriptFile.WriteLine("echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!");
-  // Quoted, so that bash prints the command here and runs it only on the line below.
-  ScriptFile.WriteLine("echo Befehl: " + ShellQuote(command));
+  // Quoted, so that bash prints the command here and runs it only on the line below; its control
+  // characters shown, so that what the line shows is what runs.
+  ScriptFile.WriteLine("echo Befehl: " + ShellQuote(VisibleText(command)));
   ScriptFile.WriteLine("echo");
-  ScriptFile.WriteLine(command);
+  // One word for eval, so that a command that is not complete by itself (a trailing backslash,
+  // | or &&, an open quote, a here-document) ends with the word instead of taking the lines below
+  // into it; bash then says so and runs none of it, and the closing lines still run. "--" keeps a
+  // command that begins with "-" from being read as eval's option.
+  ScriptFile.WriteLine("eval -- " + ShellQuote(command));
   ScriptFile.WriteLine("echo");
   ScriptFile.WriteLine("echo Ende Skript Kestrova.sh - Danke für die Benutzung!");
   ScriptFile.Close();
@@ -159,4 +165,84 @@ std::string ShellQuote(const std::string& text) {
   quoted.append(text, start);
   quoted += '\'';
   return quoted;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at `at`, 0 when there is none.
+size_t Utf8Length(const std::string& text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t length;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xc0) != 0x80) return 0;
+  }
+  // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+  const unsigned char second = byte(at + 1);
+  if (lead == 0xe0 && second < 0xa0) return 0;
+  if (lead == 0xed && second > 0x9f) return 0;
+  if (lead == 0xf0 && second < 0x90) return 0;
+  if (lead == 0xf4 && second > 0x8f) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string VisibleText(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 && byte != '\t') {
+      shown += '^';
+      shown += static_cast<char>(byte + 0x40);
+      ++at;
+    } else if (byte == 0x7f) {
+      shown += "^?";
+      ++at;
+    } else if (byte < 0x80) {
+      shown += text[at++];
+    } else if (const size_t length = Utf8Length(text, at); length > 0) {
+      const auto second = static_cast<unsigned char>(text[at + 1]);
+      if (byte == 0xc2 && second < 0xa0) {
+        shown += "\\u00";
+        shown += kHex[second >> 4];
+        shown += kHex[second & 0xf];
+      } else {
+        shown.append(text, at, length);
+      }
+      at += length;
+    } else {
+      if (byte < 0xa0) {
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0xf];
+      } else {
+        shown += text[at];
+      }
+      ++at;
+    }
+  }
+  return shown;
+}
+
+void CheckScriptExecutable(const std::string& path) {
+  // As the terminal's execve will judge it, with this process's effective ids.
+  // A script that is not there at all is the terminal's to report, as before.
+  if (faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0 || errno == ENOENT) return;
+  const int error_number = errno;
+  struct statvfs fs {};
+  const bool noexec = statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC) != 0;
+  throw ScriptNotExecutable(path, noexec, error_number);
 }

@@ -56,3 +56,12 @@ void WriteRunScript(const std::string& command);
 
 // `text` as one single-quoted bash word: 'it'\''s' for it's.
 std::string ShellQuote(const std::string& text);
+
+// `text` with its control characters shown instead of acted on by a terminal: C0 and DEL in
+// caret notation (ESC as ^[, CR as ^M, DEL as ^?), C1 as \u0080 to \u009f, and a byte 0x80 to
+// 0x9f outside any UTF-8 sequence as \x80 to \x9f. Tab stays; everything else is unchanged.
+std::string VisibleText(const std::string& text);
+
+// Throws ScriptNotExecutable when the script at `path` cannot be run where it lies (a file
+// system mounted noexec, say), so that no terminal is started only to say so.
+void CheckScriptExecutable(const std::string& path);

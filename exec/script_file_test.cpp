@@ -22,15 +22,16 @@ using exec_test::RunInChild;
 using exec_test::TempDir;
 using exec_test::WriteFile;
 
-// The run form as the terminal reads it, with the command C and line 4's quoted copy of it.
-std::string RunForm(const std::string& command, const std::string& quoted) {
+// The run form as the terminal reads it, with the command quoted as one word for line 6 and as
+// line 4 shows it (the same unless it holds control characters).
+std::string RunForm(const std::string& quoted, const std::string& shown) {
   const std::string lines[] = {
       "#!/bin/bash",
       "# 03.10.2014 - Freiheit   ><>",
       "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!",
-      "echo Befehl: " + quoted,
+      "echo Befehl: " + shown,
       "echo",
-      command,
+      "eval -- " + quoted,
       "echo",
       "echo Ende Skript Kestrova.sh - Danke f\xC3\xBCr die Benutzung!",
   };
@@ -38,6 +39,7 @@ std::string RunForm(const std::string& command, const std::string& quoted) {
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
+std::string RunForm(const std::string& quoted) { return RunForm(quoted, quoted); }
 
 // What bash prints for the run form up to the command's own output.
 std::string ShownBefore(const std::string& command) {
@@ -165,7 +167,7 @@ TEST_F(ScriptFileTest, RunFormHoldsTheCommandByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteRunScriptAt(ScriptPath(), c.command);
-    EXPECT_EQ(ReadFile(ScriptPath()), RunForm(c.command, c.quoted));
+    EXPECT_EQ(ReadFile(ScriptPath()), RunForm(c.quoted));
     EXPECT_EQ(ScriptLine, "echo Ende Skript Kestrova.sh - Danke f\xC3\xBCr die Benutzung!");
     EXPECT_EQ(ListDir(dir_.Path()), std::vector<std::string>{"Kestrova.sh"});
   }
@@ -207,7 +209,7 @@ TEST_F(ScriptFileTest, RunFormsOfEveryLengthAcrossTheBufferArriveWhole) {
     SCOPED_TRACE(testing::Message() << "a command of " << length << " bytes");
     const std::string command = pattern.substr(0, length);
     WriteRunScriptAt(ScriptPath(), command);
-    ASSERT_EQ(ReadFile(ScriptPath()), RunForm(command, "'" + command + "'"));
+    ASSERT_EQ(ReadFile(ScriptPath()), RunForm("'" + command + "'"));
   }
 }
 
@@ -267,7 +269,7 @@ TEST_F(ScriptFileTest, NewTextStaysPrivateUntilClose) {
 
 // A terminal that still runs the old script reads the old text to its end.
 TEST_F(ScriptFileTest, ReaderOfTheOldScriptIsNotDisturbed) {
-  const std::string old_text = RunForm("echo old", "'echo old'");
+  const std::string old_text = RunForm("'echo old'");
   WriteRunScriptAt(ScriptPath(), "echo old");
   const int reader = open(ScriptPath().c_str(), O_RDONLY | O_CLOEXEC);
   // A failed assertion leaves at most this one descriptor open, in a test that has failed.
@@ -359,7 +361,7 @@ TEST_F(ScriptFileTest, EntryPointsWriteTheMachineWidePath) {
   EXPECT_EQ(ScriptFile.Path(), kScriptPath);
   EXPECT_EQ(ReadFile(kScriptPath), kStartupForm);
   WriteRunScript("sudo snap refresh");
-  EXPECT_EQ(ReadFile(kScriptPath), RunForm("sudo snap refresh", "'sudo snap refresh'"));
+  EXPECT_EQ(ReadFile(kScriptPath), RunForm("'sudo snap refresh'"));
   struct stat st {};
   ASSERT_EQ(lstat(kScriptPath, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -391,16 +393,95 @@ TEST_F(RunScriptTest, EveryPartOfTheCommandRunsOnce) {
   EXPECT_EQ(result.status, 0);
 }
 
-// A preset with a placeholder is shown as it is; the shell stumbles only where it runs it.
-TEST_F(RunScriptTest, PlaceholderPresetsAreShownBeforeTheShellStops) {
+// A preset with a placeholder is shown as it is; the shell stumbles only where it runs it, and
+// the closing lines still run.
+TEST_F(RunScriptTest, PlaceholderPresetsAreShownAndRefusedAlone) {
   for (const std::string& command :
        std::vector<std::string>{"sudo snap install <Paketname>", "snap find <Paketname>",
                                 "sudo snap remove <Paketname> --revision <Rev.-Nr.>"}) {
     SCOPED_TRACE(command);
     WriteRunScriptAt(ScriptPath(), command);
     const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
-    EXPECT_EQ(result.out, ShownBefore(command));
-    EXPECT_NE(result.err.find("line 6: syntax error"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, ShownBefore(command) + kShownAfter);
+    EXPECT_NE(result.err.find("eval: line 6: syntax error"), std::string::npos) << result.err;
+  }
+}
+
+// A command that is not complete by itself ends where it ends: it runs as bash reads it alone, or
+// bash refuses it whole, and the closing lines run either way.
+TEST_F(RunScriptTest, AnIncompleteCommandNeverTakesTheClosingLinesIntoIt) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string output;  // the command's own, between the opening and the closing lines
+    std::string error;   // part of what bash says
+  };
+  const Case cases[] = {
+      {"trailing backslash", "printf '[%s]' a b \\", "[a][b][\\]", ""},
+      {"trailing pipe", "printf ran |", "", "syntax error: unexpected end of file"},
+      {"trailing and", "printf ran &&", "", "syntax error: unexpected end of file"},
+      {"trailing or", "printf ran ||", "", "syntax error: unexpected end of file"},
+      {"open double quote", "printf \"ran", "", "unexpected EOF while looking for matching `\"'"},
+      {"open single quote", "printf 'ran", "", "unexpected EOF while looking for matching `''"},
+      {"open brace", "{ printf ran;", "", "syntax error: unexpected end of file"},
+      {"here-document", "cat <<END", "", "here-document at line 6 delimited by end-of-file"},
+      {"removal with a trailing backslash", "rm -f victim \\", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Line 7's word: a command that took it in would remove it.
+    WriteFile(dir_ / "echo", "");
+    WriteFile(dir_ / "victim", "");
+    WriteRunScriptAt(ScriptPath(), c.command);
+    const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
+    EXPECT_EQ(result.out, ShownBefore(c.command) + c.output + kShownAfter);
+    if (c.error.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(ReadFile(dir_ / "echo").has_value()) << "line 7 was taken into the command";
+  }
+  EXPECT_FALSE(ReadFile(dir_ / "victim").has_value()) << "the removal ran as typed";
+}
+
+// What runs is what line 4 shows: a control character there would be acted on by the terminal
+// (hiding text, moving the cursor back over it), so it is shown instead. Line 6 is untouched.
+TEST_F(RunScriptTest, ControlCharactersAreShownOnTheCommandLineNotActedOn) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string shown;  // what line 4 prints after "Befehl: "
+  };
+  const Case cases[] = {
+      {"escape sequence hiding what runs", "echo HIDDEN-RAN >/dev/null; \x1b[2K\rsnap list",
+       "echo HIDDEN-RAN >/dev/null; ^[[2K^Msnap list"},
+      {"bell, backspace, NUL-free C0 and DEL",
+       "a\x07"
+       "b\x08"
+       "c\x01\x1f\x7f"
+       "d",
+       "a^Gb^Hc^A^_^?d"},
+      {"tab stays", "echo\ta\t", "echo\ta\t"},
+      {"C1 control as UTF-8",
+       "echo \xc2\x9b"
+       "2J \xc2\x85",
+       "echo \\u009b2J \\u0085"},
+      {"a lone byte of C1's range",
+       "echo \x9b"
+       "2J",
+       "echo \\x9b2J"},
+      {"printable text beyond ASCII", "echo äöü € \xc2\xa0 \xf0\x9f\x90\x9f",
+       "echo äöü € \xc2\xa0 \xf0\x9f\x90\x9f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRunScriptAt(ScriptPath(), c.command);
+    EXPECT_EQ(ReadFile(ScriptPath()), RunForm(ShellQuote(c.command), ShellQuote(c.shown)));
+    const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
+    EXPECT_EQ(
+        result.out.substr(0, result.out.find('\n', 60) + 1),
+        "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\nBefehl: " + c.shown + "\n");
   }
 }
 
@@ -553,7 +634,7 @@ TEST_F(ScriptRefusalTest, ForeignEntriesAreNeverWrittenThrough) {
       EXPECT_TRUE(S_ISREG(at_path.mode));
       EXPECT_EQ(at_path.mode & 07777, 0700u);
       EXPECT_EQ(at_path.uid, c.writer);
-      EXPECT_EQ(at_path.bytes, RunForm(command, "'" + command + "'"));
+      EXPECT_EQ(at_path.bytes, RunForm("'" + command + "'"));
     } else {
       EXPECT_EQ(at_path.mode, planted.mode);
       EXPECT_EQ(at_path.uid, planted.uid);
@@ -577,7 +658,7 @@ TEST(ScriptDiskFullTest, FailedWritesKeepThePreviousScript) {
         mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=16k,mode=1777") != 0) {
       return "no tmpfs: " + std::string(strerror(errno));
     }
-    const std::string old_text = RunForm("echo old", "'echo old'");
+    const std::string old_text = RunForm("'echo old'");
     std::string lines;
     const auto Attempt = [&](const char* name, const std::string& command) {
       std::string outcome;

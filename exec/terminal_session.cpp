@@ -1,6 +1,7 @@
 #include "exec/terminal_session.h"
 
 #include "exec/script_file.h"
+#include "exec/script_lock.h"
 
 std::string TerminalCommandLine(const std::string& script_path) {
   // The directory and name apart, as "/tmp/./Kestrova.sh": that is how the terminal's shell
@@ -18,16 +19,28 @@ void TTerminalSession::StartModeChange() {
   Run(Kind::kModeChange, ModeChangeCommandLine(kScriptPath));
 }
 
-void TTerminalSession::StartTerminal() { Run(Kind::kTerminal, TerminalCommandLine(kScriptPath)); }
+void TTerminalSession::StartTerminal() {
+  LetGo();
+  // A terminal would only say "Permission denied" and leave the window saying it started.
+  CheckScriptExecutable(kScriptPath);
+  // From here on every open of the script is the terminal's.
+  ScriptLock.WatchOpens(kScriptPath);
+  Run(Kind::kTerminal, TerminalCommandLine(kScriptPath));
+  ScriptLock.HandOver(process_.ProcessId());
+}
 
 void TTerminalSession::Abort() { process_.Deactivate(); }
 
-void TTerminalSession::Run(Kind kind, const std::string& command_line) {
+void TTerminalSession::LetGo() {
   // Activating while a child runs would silently start nothing.
   if (process_.Running() &&
       (running_ != Kind::kModeChange || !process_.WaitOnExit(kModeChangeBound))) {
     process_.Release();
   }
+}
+
+void TTerminalSession::Run(Kind kind, const std::string& command_line) {
+  LetGo();
   process_.SetCommandLine(command_line);
   running_ = kind;
   process_.Activate();

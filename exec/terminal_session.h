@@ -25,12 +25,16 @@ class TTerminalSession {
   // is waited for only when it is the mode change, and only for kModeChangeBound; anything else
   // (a terminal Abort could not end) is released, never waited for.
   void StartModeChange();
+  // Also throws ScriptNotExecutable, before anything starts, when the script cannot run where it
+  // lies. A turn at the script held by ScriptLock goes to the terminal once it runs.
   void StartTerminal();
   // Ends the terminal (TProcess::Deactivate).
   void Abort();
 
  private:
   enum class Kind : std::uint8_t { kModeChange, kTerminal };
+  // Waits for a mode change still running (at most kModeChangeBound), releases anything else.
+  void LetGo();
   void Run(Kind kind, const std::string& command_line);
 
   TProcess& process_;

@@ -26,12 +26,14 @@ class PresetWorkflowTest : public KestrovaWindowTest {
     fake_.AddTerminal("xterm", "run");
     const std::string log = fake_.Dir() + "/calls";
     // Each stand-in appends one line: its name and its arguments, each in brackets.
-    const std::string record = "{ printf '%s' \"$(basename \"$0\")\"; printf ' [%s]' \"$@\"; echo; } >> " + log;
+    const std::string record =
+        "{ printf '%s' \"$(basename \"$0\")\"; printf ' [%s]' \"$@\"; echo; } >> " + log;
     fake_.AddScript("sudo", record + "\nexec \"$@\"");
     fake_.AddScript("snap", record + R"(
 case "$1 $2" in
   "list --all") cat "$(dirname "$0")/snap-list" ;;
-  "changes "*) cat )" + kFixtures + R"(snap_changes.recent.txt ;;
+  "changes "*) cat )" + kFixtures +
+                                R"(snap_changes.recent.txt ;;
 esac)");
     fake_.AddScript("du", record + R"(
 case "$1" in
@@ -126,10 +128,10 @@ TEST_F(PresetWorkflowTest, CleanUpRemovesEveryDisabledRevisionAndNothingElse) {
     Press(form_->ButtonLoeschen);
     EXPECT_EQ(RunAndCollect(), expected);
     EXPECT_NE(fake_.Script("xterm").find(
-                  "\nsnap list --all | grep \"disabled\\|deaktiviert\" | awk '{system(\"sudo snap "
-                  "remove \" $1 \" --revision \" $3 \"\")}'\n"),
+                  "\neval -- 'snap list --all | grep \"disabled\\|deaktiviert\" | awk "
+                  "'\\''{system(\"sudo snap remove \" $1 \" --revision \" $3 \"\")}'\\'''\n"),
               std::string::npos)
-        << "line 6 holds the pipeline byte for byte";
+        << "line 6 holds the pipeline byte for byte, as one word for eval";
   }
 }
 
@@ -150,8 +152,7 @@ TEST_F(PresetWorkflowTest, TheStoreButtonOpensThePageOnlyFromTheScript) {
   std::ofstream(upper + "/firefox") << "#!/bin/sh\necho \"firefox [$*]\" >> " << log << "\n";
   ASSERT_EQ(chmod((upper + "/firefox").c_str(), 0755), 0);
   const std::string shell = "mount -t overlay overlay -o lowerdir=/usr/bin,upperdir=" + upper +
-                            ",workdir=" + work + " /usr/bin && bash " + kScriptPath +
-                            " >/dev/null";
+                            ",workdir=" + work + " /usr/bin && bash " + kScriptPath + " >/dev/null";
   int status = system(("unshare -m --propagation private sh -c '" + shell + "'").c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shell;
   EXPECT_EQ(ReadBytes(log), "firefox [https://snapcraft.io/store]\n");

@@ -1,6 +1,7 @@
 // Creation, Start and Abort: the window's handlers that write the script and run the terminal.
 #include "exec/errors.h"
 #include "exec/script_file.h"
+#include "exec/script_lock.h"
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
 #include "ui/form_kestrova.h"
@@ -14,15 +15,29 @@ void WriteScriptOrEnd(TApplication& application, Write write) {
   try {
     write();
   } catch (const ScriptCreateError&) {
+    // Another window need not wait for the notice.
+    ScriptLock.Unlock();
     ShowNotice(kScriptNotCreatedNotice);
     application.Terminate();
   }
 }
 
+// Until the terminal has opened the script, another window's write waits; this tells it when.
+void WatchHandOver(TApplication& application) {
+  if (ScriptLock.Descriptor() < 0) return;
+  application.WatchReadable(ScriptLock.Descriptor(), [number = ScriptLock.HandOverNumber()] {
+    return ScriptLock.Settle(number);
+  });
+}
+
 }  // namespace
 
 void TFormKestrova::FormCreate() {
-  WriteScriptOrEnd(Application(), [] { WriteStartupScript(); });
+  {
+    // The start-up form replaces the script too, so it waits for its turn like Start.
+    TScriptTurn turn(kScriptPath);
+    WriteScriptOrEnd(Application(), [] { WriteStartupScript(); });
+  }
   Session.StartModeChange();
   WriteStatus(kStartupMessage);
 }
@@ -34,10 +49,12 @@ void TFormKestrova::BitBtnStartClick(TControl&) {
     FormCreate();
     return;
   }
+  TScriptTurn turn(kScriptPath);
   WriteScriptOrEnd(Application(), [&] { WriteRunScript(command); });
   ButtonAbbruch.SetEnabled(true);
   BitBtnStart.SetEnabled(false);
   Session.StartTerminal();
+  WatchHandOver(Application());
   WriteStatus(kStartedMessage);
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdkkeysyms.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,7 +44,7 @@ constexpr char kRunForm[] =
     "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
     "echo Befehl: 'sudo snap refresh'\n"
     "echo\n"
-    "sudo snap refresh\n"
+    "eval -- 'sudo snap refresh'\n"
     "echo\n"
     "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n";
 
@@ -131,11 +133,11 @@ TEST_F(TerminalRunTest, EnterInTheCommandFieldStartsNothing) {
 }
 
 TEST_F(TerminalRunTest, StartWaitsForAModeChangeStillRunning) {
-  // This chmod ends only once Start has written the run script (its line 6 is "true"), so the
+  // This chmod ends only once Start has written the run script (its command is "true"), so the
   // mode change is certainly still running when Start is pressed. Its code of its own tells its
   // end from the one before.
   fake_.AddScript("chmod",
-                  "until grep -qx true /tmp/Kestrova.sh; do sleep 0.01; done\n"
+                  "until grep -qx \"eval -- 'true'\" /tmp/Kestrova.sh; do sleep 0.01; done\n"
                   "/bin/chmod \"$@\"\nexit 42");
   fake_.AddTerminal("xterm", "stay");
   form_->EditBefehl.SetText("");
@@ -179,9 +181,10 @@ TEST_F(TerminalRunTest, ACommandOfBlanksOnlyIsWrittenAndRun) {
               "echo Befehl: '" +
                   command +
                   "'\n"
-                  "echo\n" +
+                  "echo\n"
+                  "eval -- '" +
                   command +
-                  "\n"
+                  "'\n"
                   "echo\n"
                   "echo Ende Skript Kestrova.sh - Danke für die Benutzung!\n");
     EXPECT_EQ(fake_.Read("xterm.ran"), "0") << "the script ran to its end";
@@ -288,6 +291,105 @@ TEST_F(TerminalRunTest, TheRealXtermRunsTheCommandAndStaysOpenUntilAbort) {
   EXPECT_FALSE(form_->Process.Running());
   EXPECT_EQ(ReadBytes(marker), "ran\n") << "ran exactly once";
 }
+
+// A missing chmod at creation shows the error box, and OK skips the rest of the creation: the
+// status bar stays empty.
+TEST(TerminalRunCreationTest, AMissingModeChangeLeavesTheStatusBarEmpty) {
+  FakeBin no_chmod("");  // PATH holds nothing else
+  SeenDialog seen;
+  AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
+  TApplication application;
+  application.SetTitle("Kestrova");
+  TFormKestrova* form = application.CreateForm<TFormKestrova>();
+  EXPECT_EQ(seen.title, "Kestrova");
+  EXPECT_EQ(seen.text, ErrorBox("Executable not found: \"chmod\"."));
+  EXPECT_EQ(ReadBytes(kScriptPath), "#!/bin/bash\n") << "the start-up form came first";
+  EXPECT_EQ(form->StatusBar.PanelText(0), "") << "the start-up message is not written";
+  EXPECT_TRUE(form->BitBtnStart.Enabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start on a /tmp of the test's own (a tmpfs in a mount namespace of the death test's child):
+// one mounted noexec, one that is full. Each case prints what the window showed.
+
+struct MountCase {
+  const char* name;
+  const char* options;  // of the tmpfs on /tmp
+  unsigned long flags;
+  const char* expected;  // what the child prints
+};
+void PrintTo(const MountCase& c, std::ostream* out) { *out << c.name; }
+
+// A mount namespace of this process's own with a fresh tmpfs on /tmp; false when not allowed.
+bool PrivateTmp(const MountCase& c) {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/tmp", "tmpfs", c.flags, c.options) == 0;
+}
+
+void Report(const char* what, const std::string& text) {
+  std::fprintf(stderr, "%s [%s]\n", what, text.c_str());
+}
+
+[[noreturn]] void StartOnPrivateTmp(const MountCase& c) {
+  if (!PrivateTmp(c)) {
+    std::fprintf(stderr, "no private /tmp\n");
+    std::_Exit(2);
+  }
+  AnswerNextDialog(nullptr, [](GtkWidget* dialog) {
+    const SeenDialog seen = Describe(dialog);
+    Report(("box " + seen.title).c_str(), seen.text);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  });
+  TApplication application;
+  application.SetTitle("Kestrova");
+  TFormKestrova* form = application.CreateForm<TFormKestrova>();
+  ShowAndActivate(form->Window());
+  form->Process.WaitOnExit();
+  // Longer than the buffer, so that the write reaches the disk before the close.
+  form->EditBefehl.SetText("echo ran " + std::string(300, 'x'));
+  if (c.options == std::string("size=64k")) {
+    // Full once the window is up: the start-up script could still be written.
+    std::FILE* filler = std::fopen("/tmp/filler", "w");
+    while (filler != nullptr && std::fputc('x', filler) != EOF && std::fflush(filler) == 0) {
+    }
+    if (filler != nullptr) std::fclose(filler);
+  }
+  gtk_button_clicked(GTK_BUTTON(form->BitBtnStart.Widget()));
+  Report("status", form->StatusBar.PanelText(0));
+  std::fprintf(stderr, "start %d abort %d terminal %d\n", form->BitBtnStart.Enabled(),
+               form->ButtonAbbruch.Enabled(), form->Process.Running());
+  if (form->Process.Running()) form->Process.Deactivate();
+  std::_Exit(0);
+}
+
+class PrivateTmpStartDeathTest : public ::testing::TestWithParam<MountCase> {};
+
+TEST_P(PrivateTmpStartDeathTest, StartReportsWhatStopsItInTheErrorBox) {
+  const MountCase& c = GetParam();
+  if (exec_test::RunInChild([&] { return PrivateTmp(c) ? "yes" : "no"; }) != "yes") {
+    GTEST_SKIP() << "no mount namespace with a tmpfs of its own here (needs root)";
+  }
+  EXPECT_EXIT(StartOnPrivateTmp(c), ::testing::ExitedWithCode(0), ::testing::Eq(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, PrivateTmpStartDeathTest,
+    ::testing::Values(
+        // The terminal would only say "Permission denied", and the window "Befehl gestartet".
+        MountCase{"Noexec", "mode=1777", MS_NOEXEC,
+                  "box Kestrova [Skript Kestrova.sh kann in /tmp nicht ausgeführt werden (/tmp ist "
+                  "mit noexec eingehängt).\n\nPress OK to ignore and risk data corruption.\nPress "
+                  "Abort to kill the program.]\n"
+                  "status [Programm Kestrova gestartet. Die Voreinstellungen sind optimal!]\n"
+                  "start 0 abort 1 terminal 0\n"},
+        // A failed write is an error like any other, not the refusal that ends the program.
+        MountCase{"DiskFull", "size=64k", 0,
+                  "box Kestrova [Disk Full.\n\nPress OK to ignore and risk data corruption.\nPress "
+                  "Abort to kill the program.]\n"
+                  "status [Programm Kestrova gestartet. Die Voreinstellungen sind optimal!]\n"
+                  "start 1 abort 0 terminal 0\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // A path that cannot be replaced ends the program with the notice, at creation or at Start, and

@@ -5,6 +5,7 @@
 //   run          run the last argument with bash (its output into NAME.out), then wait until
 //                killed
 //   ignore-term  ignore SIGTERM, then wait until killed
+// The last argument is opened twice, as a real terminal's child does (see below).
 // Records, in the same folder: NAME.argv (the arguments, NUL-terminated, argument zero as given),
 // NAME.env (the environment, NUL-terminated), NAME.script (a copy of the file named by the last
 // argument), NAME.pid, and NAME.started, written last.
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   for (char** e = environ; *e != nullptr; ++e) env += std::string(*e) + '\0';
   WriteFile(base + ".env", env);
   if (argc > 1) WriteFile(base + ".script", ReadFile(argv[argc - 1]));
+  // A real terminal's child opens the script twice, in its execve and once more in bash, which
+  // then reads it; a window waits for the second before it rewrites the script. "run" has bash.
+  if (argc > 1 && mode != "run") ReadFile(argv[argc - 1]);
   WriteFile(base + ".pid", std::to_string(getpid()));
 
   if (mode == "run" && argc > 1) {
