@@ -14,11 +14,14 @@ run_packages=(
   xterm fonts-liberation
 )
 # openbox: the placement test checks the window's frame under a real window manager too.
+# mmdebstrap, uidmap: the clean root that the source package is built in (uidmap for its unshare
+# mode, without root).
 test_packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream lintian man-db
   clang libclang-rt-dev clang-tidy cppcheck python3
+  mmdebstrap uidmap
 )
 
 packages=("${run_packages[@]}")
