@@ -103,10 +103,20 @@ fi
 exit 0
 EOF
 
+# The packages that this machine's apt has fetched already, so that the root downloads only what
+# is new: apt takes a file from its cache only when its checksum matches the archive's, and the
+# cache installs nothing by itself.
+cache=()
+if compgen -G '/var/cache/apt/archives/*.deb' >/dev/null; then
+  cache=(--setup-hook='mkdir -p "$1/var/cache/apt/archives" &&
+                       cp /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/"')
+fi
+
 echo "making a clean $suite root and building in it (logs in $out)"
-# Root mode as root, else unshare mode; the root itself is thrown away (/dev/null).
-TMPDIR=${TMPDIR:-/var/tmp} mmdebstrap --variant=buildd \
-  "${apt_options[@]}" \
+# Root mode as root, else unshare mode; the root itself is thrown away (/dev/null), so dpkg
+# need not sync each file to disk.
+TMPDIR=${TMPDIR:-/var/tmp} mmdebstrap --variant=buildd --dpkgopt=force-unsafe-io \
+  "${apt_options[@]}" "${cache[@]}" \
   --customize-hook="mkdir -p \"\$1/build/kestrova\"" \
   --customize-hook="tar-in $work/source.tar /build/kestrova" \
   --customize-hook="copy-in $work/source.tar $work/in-root.sh /build" \
