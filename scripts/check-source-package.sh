@@ -5,7 +5,8 @@
 # root, the tests included. Then installs the package there and runs its autopkgtest. With
 # --reprotest it builds twice more under reprotest (file order, time, locale, umask, path and
 # more varied) and requires the same bytes.
-# The packages, the build log and the tests' output land in OUT_DIR.
+# The packages, the build log and the tests' output land in OUT_DIR. DEB_BUILD_OPTIONS=nocheck
+# builds without the tests and their tools (the nocheck profile), as for Debian itself.
 # Usage: scripts/check-source-package.sh OUT_DIR [--reprotest]
 # Runs as root (a root of its own) or as a user with user namespaces (mmdebstrap's unshare mode).
 set -uo pipefail
@@ -36,6 +37,9 @@ apt_options=()
 valid_until=$(apt-config dump Acquire::Check-Valid-Until 2>/dev/null)
 [[ -z "$valid_until" ]] || apt_options+=(--aptopt="$valid_until")
 
+profiles=
+[[ " ${DEB_BUILD_OPTIONS:-} " != *" nocheck "* ]] || profiles=nocheck
+
 rm -rf "${out:?}"/*
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/kestrova-source-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -55,13 +59,15 @@ cat >"$work/in-root.sh" <<'EOF'
 #!/bin/bash
 set -u
 reprotest=$1
+profiles=${2:-}
 cd /build
 mkdir -p out
 export DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8
 jobs=$(nproc); [ "$jobs" -le 4 ] || jobs=4
 record() { echo "$2" >"out/$1.status"; }
 
-apt-get build-dep -y --no-install-recommends ./kestrova >out/build-dep.log 2>&1
+apt-get build-dep -y --no-install-recommends ${profiles:+-P "$profiles"} ./kestrova \
+  >out/build-dep.log 2>&1
 record build-dep $?
 [ "$(cat out/build-dep.status)" = 0 ] || exit 0
 
@@ -73,7 +79,8 @@ as_builder() {
   setpriv --reuid=builder --regid=builder --init-groups \
     env -i HOME=/build PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
-(cd kestrova && as_builder DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) \
+options="parallel=$jobs${profiles:+ $profiles}"
+(cd kestrova && as_builder DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc ${profiles:+-P"$profiles"}) \
   >out/dpkg-buildpackage.log 2>&1
 record dpkg-buildpackage $?
 cp kestrova_* out/ 2>/dev/null
@@ -93,7 +100,8 @@ if [ "$reprotest" = yes ]; then
     >out/reprotest-install.log 2>&1
   rm -rf kestrova-reprotest && mkdir kestrova-reprotest && tar -C kestrova-reprotest -xf source.tar
   # The tests leave no trace in the package; under a shifted clock their timeouts mean nothing.
-  # user_group and domain_host need other users and a UTS namespace that a build root lacks.
+  # Not varied: user_group needs users set aside for it, and domain_host a user namespace,
+  # which the kernel refuses to a process in a chroot.
   (cd kestrova-reprotest && reprotest --verbosity=1 \
      --vary=-user_group,-domain_host \
      --build-command 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -Pnocheck' \
@@ -112,6 +120,11 @@ if compgen -G '/var/cache/apt/archives/*.deb' >/dev/null; then
                        cp /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/"')
 fi
 
+# Debian 12's mmdebstrap mounts the root's /dev/pts with uid=5 where the tty group (gid=5) is
+# meant, so that a terminal started by a user cannot open its own pty. A devpts of the root's own
+# on top, with the options a system mounts it with.
+own_pts='mount -t devpts -o newinstance,noexec,nosuid,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"'
+
 echo "making a clean $suite root and building in it (logs in $out)"
 # Root mode as root, else unshare mode; the root itself is thrown away (/dev/null), so dpkg
 # need not sync each file to disk.
@@ -120,7 +133,9 @@ TMPDIR=${TMPDIR:-/var/tmp} mmdebstrap --variant=buildd --dpkgopt=force-unsafe-io
   --customize-hook="mkdir -p \"\$1/build/kestrova\"" \
   --customize-hook="tar-in $work/source.tar /build/kestrova" \
   --customize-hook="copy-in $work/source.tar $work/in-root.sh /build" \
-  --customize-hook="chroot \"\$1\" bash /build/in-root.sh ${reprotest:-no}" \
+  --customize-hook="$own_pts" \
+  --customize-hook="chroot \"\$1\" bash /build/in-root.sh ${reprotest:-no} $profiles" \
+  --customize-hook='umount "$1/dev/pts"' \
   --customize-hook="sync-out /build/out $out" \
   "$suite" /dev/null "${sources[@]}" >"$out/mmdebstrap.log" 2>&1
 status=$?
@@ -141,7 +156,7 @@ step_result() {
   fi
 }
 step_result build-dep "apt-get build-dep ./ in the clean root"
-step_result dpkg-buildpackage "dpkg-buildpackage -us -uc as a user, the tests included"
+step_result dpkg-buildpackage "dpkg-buildpackage -us -uc as a user, ${profiles:-the tests included}"
 if [[ -f "$out/dpkg-buildpackage.log" ]]; then
   grep -E '^[0-9]+% tests passed|tests? (skipped|failed)' "$out/dpkg-buildpackage.log" | sed 's/^/    /'
 fi
