@@ -86,13 +86,20 @@ record dpkg-buildpackage $?
 cp kestrova_* out/ 2>/dev/null
 [ "$(cat out/dpkg-buildpackage.status)" = 0 ] || exit 0
 
-# autopkgtest installs what the test names; its X server gets a network namespace of its own
-# where that works, so that no server of this machine can hold the display number it picks.
-apt-get install -y --no-install-recommends autopkgtest xauth ./kestrova_*.deb >out/autopkgtest-install.log 2>&1
+# The autopkgtest's X server gets a network namespace of its own where that works, so that no
+# server of this machine can hold the display number xvfb-run picks. Offline, autopkgtest can
+# install only what is here: so first what the package and the test need, from the archive,
+# and the package itself again off, for autopkgtest to install.
+test_depends=$(sed -n 's/^Depends: //p' kestrova/debian/tests/control | tr ',' '\n' |
+               sed 's/^ *//; s/ *$//' | grep -vx kestrova)
+# shellcheck disable=SC2086 # one package name a word
+apt-get install -y --no-install-recommends autopkgtest $test_depends ./kestrova_*.deb \
+  >out/autopkgtest-install.log 2>&1 &&
+  apt-get remove -y kestrova >>out/autopkgtest-install.log 2>&1
 isolated=()
 unshare --net true 2>/dev/null && isolated=(unshare --net)
-"${isolated[@]}" autopkgtest --output-dir=out/autopkgtest ./kestrova_*_"$(dpkg --print-architecture)".changes \
-  -- null >out/autopkgtest.log 2>&1
+"${isolated[@]}" autopkgtest --output-dir=out/autopkgtest \
+  ./kestrova_*_"$(dpkg --print-architecture)".changes -- null >out/autopkgtest.log 2>&1
 record autopkgtest $?
 
 if [ "$reprotest" = yes ]; then
