@@ -21,7 +21,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 packages="$build/debian-package"
 deb="$packages/kestrova_${version}_${arch}.deb"
-changes="$packages/kestrova_${version}_${arch}.changes"
+dsc="$packages/kestrova_${version}.dsc"
 
 # It empties the folder first, so a package left over from an earlier build cannot stand in.
 if ! "$top/scripts/check-source-package.sh" "$packages" || [[ ! -f "$deb" ]]; then
@@ -204,7 +204,7 @@ if ! grep -Eq "\"version\" : \"${standards//./\\.}(\\.[0-9]+)?\"" \
   suppressed+=(newer-standards-version)
 fi
 [[ ${#suppressed[@]} -eq 0 ]] || lintian_options+=(--suppress-tags "$(IFS=,; echo "${suppressed[*]}")")
-out=$(lintian "${lintian_options[@]}" "$changes" 2>&1)
+out=$(lintian "${lintian_options[@]}" "$dsc" "$deb" 2>&1)
 status=$?
 out=$(grep -v 'running with root privileges' <<<"$out")
 [[ -n "$out" ]] && echo "$out"

@@ -83,7 +83,7 @@ options="parallel=$jobs${profiles:+ $profiles}"
 (cd kestrova && as_builder DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc ${profiles:+-P"$profiles"}) \
   >out/dpkg-buildpackage.log 2>&1
 record dpkg-buildpackage $?
-cp kestrova_* out/ 2>/dev/null
+cp kestrova_* kestrova-dbgsym_* out/ 2>/dev/null
 [ "$(cat out/dpkg-buildpackage.status)" = 0 ] || exit 0
 
 # The autopkgtest's X server gets a network namespace of its own where that works, so that no
