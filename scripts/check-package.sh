@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package in BUILD_DIR and checks what it would put on a user's machine: the
-# file list and permissions, the control fields, and each installed file with the tool that
-# Debian itself judges it by (desktop-file-validate, appstreamcli, man, lintian).
+# Builds the Debian package from debian/ in a clean root of this release
+# (scripts/check-source-package.sh) and checks what it would put on a user's machine: the file
+# list and permissions, the control fields, and each installed file with the tool that Debian
+# itself judges it by (desktop-file-validate, appstreamcli, man, lintian).
 # Usage: scripts/check-package.sh BUILD_DIR
+# The packages and their logs land in BUILD_DIR/debian-package/.
 set -uo pipefail
 
 if [[ $# -ne 1 || ! -f "$1/CMakeCache.txt" ]]; then
@@ -17,15 +19,16 @@ source "$top/scripts/lib/checks.sh"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
-deb="$build/kestrova_${version}_${arch}.deb"
+packages="$build/debian-package"
+deb="$packages/kestrova_${version}_${arch}.deb"
+dsc="$packages/kestrova_${version}.dsc"
 
-# A package left over from an earlier build must not stand in for the one built now.
-rm -f "$deb"
-if ! log=$(cmake --build "$build" --target package 2>&1) || [[ ! -f "$deb" ]]; then
-  fail "build the package $deb" "$(tail -n 20 <<<"$log")"
+# It empties the folder first, so a package left over from an earlier build cannot stand in.
+if ! "$top/scripts/check-source-package.sh" "$packages" || [[ ! -f "$deb" ]]; then
+  fail "build the package $(basename "$deb") in a clean root"
   finish
 fi
-pass "build the package $(basename "$deb")"
+pass "build the package $(basename "$deb") in a clean root"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -200,21 +203,29 @@ top_entry=$(zcat "$root/usr/share/doc/kestrova/changelog.gz" 2>/dev/null | head 
   problems+=("changelog starts with '$top_entry', not version $version")
 if [[ ${#problems[@]} -eq 0 ]]; then pass "copyright and changelog"; else fail "copyright and changelog" "${problems[@]}"; fi
 
-# 8. lintian, Debian's own package checker: no errors (its warnings are printed). Its AppStream
-# hint reports what appstreamcli found; when that was only the accepted missing homepage (above),
-# the hint says nothing new. An override cannot say so: Debian 12's lintian knows no such tag and
-# rejects an override of it.
-lintian_options=(--fail-on error)
-[[ -z "${only_homepage_missing:-}" ]] ||
-  lintian_options+=(--suppress-tags appstream-metadata-validation-failed)
-out=$(lintian "${lintian_options[@]}" "$deb" 2>&1)
+# 8. lintian, Debian's own package checker, on the source package and the binary one: no errors
+# and no warnings (the rest is printed). Its AppStream hint reports what appstreamcli found; when
+# that was only the accepted missing homepage (above), the hint says nothing new. An override
+# cannot say so: Debian 12's lintian knows no such tag and rejects an override of it. Nor can
+# one tell an older lintian that the package follows a newer Policy than it knows (Debian 12's
+# knows 4.6.2), while the newer ones would call that override unused.
+lintian_options=(--fail-on error,warning --display-info --pedantic)
+suppressed=()
+[[ -z "${only_homepage_missing:-}" ]] || suppressed+=(appstream-metadata-validation-failed)
+standards=$(sed -n 's/^Standards-Version: *//p' "$top/debian/control")
+if ! grep -Eq "\"version\" : \"${standards//./\\.}(\\.[0-9]+)?\"" \
+     /usr/share/lintian/data/debian-policy/releases.json 2>/dev/null; then
+  suppressed+=(newer-standards-version)
+fi
+[[ ${#suppressed[@]} -eq 0 ]] || lintian_options+=(--suppress-tags "$(IFS=,; echo "${suppressed[*]}")")
+out=$(lintian "${lintian_options[@]}" "$dsc" "$deb" 2>&1)
 status=$?
 out=$(grep -v 'running with root privileges' <<<"$out")
 [[ -n "$out" ]] && echo "$out"
-if [[ $status -eq 0 ]] && ! grep -q '^E:' <<<"$out"; then
+if [[ $status -eq 0 ]] && ! grep -Eq '^[EW]:' <<<"$out"; then
   pass "lintian"
 else
-  fail "lintian reports errors (status $status)"
+  fail "lintian reports errors or warnings (status $status)"
 fi
 
 finish

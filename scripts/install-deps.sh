@@ -25,12 +25,15 @@ run_packages=(
 # The accessibility test reads the window over AT-SPI as a screen reader does: dbus-daemon and
 # at-spi2-core give it its buses, libgail-common and libatk-adaptor are GTK 2's bridge modules,
 # python3-gi and gir1.2-atspi-2.0 the client.
+# mmdebstrap, uidmap: the clean root that the source package is built in (uidmap for its unshare
+# mode, without root).
 test_packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream lintian man-db
   clang libclang-rt-dev clang-tidy cppcheck python3
   dbus-daemon at-spi2-core libgail-common libatk-adaptor python3-gi gir1.2-atspi-2.0
+  mmdebstrap uidmap
 )
 
 packages=("${run_packages[@]}")
