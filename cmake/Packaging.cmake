@@ -77,10 +77,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; xterm is started by name, so no tool can see it. bash
 # and chmod are essential on Debian. The panel's "Arial" needs a face with Arial's metrics, or
-# the fallback draws some of its texts differently. Without snapd (and sudo) the presets have
-# nothing to run, but the window still works for other commands.
+# the fallback draws some of its texts differently. fonts-dejavu-core is Debian's default sans,
+# the system font: with Liberation alone, Sans resolves to Liberation Mono. Without snapd (and
+# sudo) the presets have nothing to run, but the window still works for other commands.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xterm, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xterm, fonts-liberation, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "snapd, sudo")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[graphical front end for everyday snap commands
 Kestrova puts the everyday commands of the snap package manager behind

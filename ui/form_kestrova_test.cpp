@@ -415,6 +415,40 @@ TEST_F(FormKestrovaTest, PanelTextIsArialAtThirteenPixels) {
   EXPECT_STRNE(pango_font_description_get_family(bar_font), "Arial") << "system font";
 }
 
+// The face fontconfig picks for `widget`'s font, and whether all its glyphs are one width.
+struct ResolvedFace {
+  std::string family;
+  bool monospace = false;
+};
+ResolvedFace FaceOf(GtkWidget* widget) {
+  PangoContext* context = gtk_widget_get_pango_context(widget);
+  PangoFont* font = pango_context_load_font(context, gtk_widget_get_style(widget)->font_desc);
+  if (font == nullptr) return {};
+  PangoFontDescription* described = pango_font_describe(font);
+  ResolvedFace face{pango_font_description_get_family(described)};
+  pango_font_description_free(described);
+  g_object_unref(font);
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_context_list_families(context, &families, &count);
+  for (int i = 0; i < count; ++i) {
+    if (face.family == pango_font_family_get_name(families[i])) {
+      face.monospace = pango_font_family_is_monospace(families[i]);
+    }
+  }
+  g_free(families);
+  return face;
+}
+
+// The status bar keeps the system font, and on a machine set up with only what Kestrova needs
+// that must not fall to a typewriter face.
+TEST_F(FormKestrovaTest, SystemFontOfTheStatusBarIsProportional) {
+  Show();
+  ResolvedFace face = FaceOf(form_->StatusBar.Widget());
+  EXPECT_FALSE(face.family.empty());
+  EXPECT_FALSE(face.monospace) << face.family;
+}
+
 }  // namespace
 
 namespace {
