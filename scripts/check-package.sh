@@ -93,7 +93,7 @@ for soname in ${gtk_soname:+"$gtk_soname"} libc.so.6; do
   owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')
   if [[ -n "$owner" ]]; then library_packages+=("$owner"); else problems+=("no package ships $soname"); fi
 done
-for want in xterm fonts-liberation "${library_packages[@]}"; do
+for want in xterm fonts-liberation fonts-dejavu-core "${library_packages[@]}"; do
   grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || problems+=("Depends lacks $want: $depends")
 done
 recommends=$(field Recommends)

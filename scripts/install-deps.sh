@@ -17,9 +17,11 @@ esac
 
 # fonts-liberation: the panel asks for Arial, which fontconfig then resolves to Liberation Sans
 # with Arial's metrics; the fallback face would draw some of its texts differently.
+# fonts-dejavu-core: Debian's default sans, the system font of the status bar and tooltips;
+# with Liberation alone fontconfig resolves Sans to Liberation Mono.
 run_packages=(
   g++ cmake make pkg-config dpkg-dev file
-  xterm fonts-liberation
+  xterm fonts-liberation fonts-dejavu-core
 )
 # openbox: the placement test checks the window's frame under a real window manager too.
 # The accessibility test reads the window over AT-SPI as a screen reader does: dbus-daemon and

@@ -1,5 +1,6 @@
 // A read-only multi-line text: word wrap, no scroll bars, an etched frame. The user can select and
-// copy; Tab moves on to the next control.
+// copy; Tab moves on to the next control. Blanks at the end of a line never make it wrap, on any
+// Pango version.
 #pragma once
 
 #include <string>
@@ -22,5 +23,8 @@ class TMemo : public TControl {
   GtkWidget* AccessibleWidget() const override { return view_; }
 
  private:
+  static constexpr char kHangingTag[] = "trailing-blanks";
+  static void HangTrailingBlanks(GtkTextBuffer* buffer);
+
   GtkWidget* view_;
 };

@@ -157,6 +157,63 @@ TEST_F(FormKestrovaTest, InstructionsHoldTheirLinesAndCannotBeEdited) {
             GTK_SHADOW_ETCHED_IN);
 }
 
+// The memo's display lines as wrapped on screen, each without its line feed.
+std::vector<std::string> DisplayLines(GtkTextView* view) {
+  GtkTextIter start;
+  gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(view), &start);
+  std::vector<std::string> lines;
+  for (;;) {
+    GtkTextIter end = start;
+    bool more = gtk_text_view_forward_display_line(view, &end);
+    gchar* text = gtk_text_iter_get_text(&start, &end);
+    std::string line = text;
+    g_free(text);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    lines.push_back(line);
+    if (!more || gtk_text_iter_is_end(&end)) break;
+    start = end;
+  }
+  return lines;
+}
+
+// Each line of the instructions is one line on screen, as written: none wraps, though line 4
+// with its trailing blank is exactly as wide as the memo, and the closing line shows whole.
+TEST_F(FormKestrovaTest, InstructionsShowEachLineUnwrappedAndTheClosingLineWhole) {
+  const std::vector<std::string> paragraph_lines = {
+      " Das Programm ist eine stark vereinfachte GUI",
+      " der Befehle zum Aktualisieren von Snaps.",
+      " Es ist selbsterklärend und intuitiv bedienbar.",
+      " Alle Eingabefelder sind editierbar und damit ist eine individuelle ",
+      " Anpassung der Befehle möglich (auch anderer Befehle). ",
+      " Besondere Vorsicht ist bei der Abarbeitung von Befehlen ",
+      " mit root-Rechten geboten!  Die Abarbeitung ist im ",
+      " Terminal-Fenster sichtbar. Skript wird in /tmp angelegt.",
+      " Beachte Statuszeile! Beachte längere Laufzeit! ",
+      " Wichtig: .<xterm> und Firefox müssen installiert sein!",
+      "              . Anwendung nur in debian oder debian-Derivaten! ",
+      " ",
+      " \"Es war unmöglich, der Narr wußte es nicht, ",
+      "  er versuchte es und es glückte ihm.\"",
+      "",
+  };
+  Show();
+  Pump(300);  // let the memo lay out and draw its lines
+  GtkTextView* view = GTK_TEXT_VIEW(form_->MemoAnleitung.TextView());
+  std::vector<std::string> expected = paragraph_lines;
+  std::string text = form_->MemoAnleitung.Text();
+  expected.push_back(text.substr(text.rfind('\n') + 1));  // the closing line, whatever it says
+  EXPECT_EQ(DisplayLines(view), expected);
+
+  GdkRectangle visible;
+  gtk_text_view_get_visible_rect(view, &visible);
+  GtkTextIter last;
+  gtk_text_buffer_get_end_iter(gtk_text_view_get_buffer(view), &last);
+  int y = 0, height = 0;
+  gtk_text_view_get_line_yrange(view, &last, &y, &height);
+  EXPECT_EQ(visible.y, 0) << "not scrolled";
+  EXPECT_LE(y + height, visible.height) << "the closing line ends inside the memo";
+}
+
 TEST_F(FormKestrovaTest, FrameHasItsTitleSizeAndStatusBar) {
   EXPECT_EQ(form_->StatusBar.PanelText(0),
             "Programm Kestrova gestartet. Die Voreinstellungen sind optimal!")
@@ -356,6 +413,40 @@ TEST_F(FormKestrovaTest, PanelTextIsArialAtThirteenPixels) {
   const PangoFontDescription* bar_font =
       gtk_widget_get_style(form_->StatusBar.Widget())->font_desc;
   EXPECT_STRNE(pango_font_description_get_family(bar_font), "Arial") << "system font";
+}
+
+// The face fontconfig picks for `widget`'s font, and whether all its glyphs are one width.
+struct ResolvedFace {
+  std::string family;
+  bool monospace = false;
+};
+ResolvedFace FaceOf(GtkWidget* widget) {
+  PangoContext* context = gtk_widget_get_pango_context(widget);
+  PangoFont* font = pango_context_load_font(context, gtk_widget_get_style(widget)->font_desc);
+  if (font == nullptr) return {};
+  PangoFontDescription* described = pango_font_describe(font);
+  ResolvedFace face{pango_font_description_get_family(described)};
+  pango_font_description_free(described);
+  g_object_unref(font);
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_context_list_families(context, &families, &count);
+  for (int i = 0; i < count; ++i) {
+    if (face.family == pango_font_family_get_name(families[i])) {
+      face.monospace = pango_font_family_is_monospace(families[i]);
+    }
+  }
+  g_free(families);
+  return face;
+}
+
+// The status bar keeps the system font, and on a machine set up with only what Kestrova needs
+// that must not fall to a typewriter face.
+TEST_F(FormKestrovaTest, SystemFontOfTheStatusBarIsProportional) {
+  Show();
+  ResolvedFace face = FaceOf(form_->StatusBar.Widget());
+  EXPECT_FALSE(face.family.empty());
+  EXPECT_FALSE(face.monospace) << face.family;
 }
 
 }  // namespace
