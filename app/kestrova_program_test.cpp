@@ -381,7 +381,8 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
 // replaced it before another window's terminal had read it would run its command twice and the
 // other's never. The slow mode change keeps each Start waiting before its terminal starts.
 TEST(KestrovaProgramTest, EveryWindowsTerminalRunsItsOwnCommandOnce) {
-  const std::string here = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+  const char* display_variable = std::getenv("DISPLAY");
+  const std::string here = display_variable != nullptr ? display_variable : "";
   ASSERT_EQ(here.rfind(':', 0), 0u) << "a local display such as :5, not " << here;
   for (const char* chmod_body : {"exec /bin/chmod \"$@\"", "sleep 1.5; exec /bin/chmod \"$@\""}) {
     SCOPED_TRACE(chmod_body);
