@@ -9,7 +9,7 @@ find_program(KESTROVA_GZIP gzip REQUIRED)
 # The menu icon comes out of the same embedded picture as the window icon, through the same code.
 add_executable(kestrova_icon_png ${kestrova_pkg_src}/icon_png.cpp ${CMAKE_SOURCE_DIR}/res/icon.cpp)
 target_include_directories(kestrova_icon_png PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(kestrova_icon_png PRIVATE PkgConfig::GTK2)
+target_link_libraries(kestrova_icon_png PRIVATE PkgConfig::GTK)
 add_custom_command(
   OUTPUT ${kestrova_pkg_out}/kestrova.png
   COMMAND kestrova_icon_png ${kestrova_pkg_out}/kestrova.png

@@ -18,5 +18,8 @@ class TMemo : public TControl {
   GtkWidget* TextView() const { return view_; }
 
  private:
+  // Where the theme draws no etched frame of its own.
+  void EtchFrame();
+
   GtkWidget* view_;
 };

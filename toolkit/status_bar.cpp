@@ -10,7 +10,7 @@ void CheckIndex(int index) {
 
 TStatusBar::TStatusBar(TForm& form, const char* name) : bar_(gtk_statusbar_new()) {
   gtk_widget_set_name(bar_, name);
-  gtk_statusbar_set_has_resize_grip(GTK_STATUSBAR(bar_), TRUE);
+  AddSizeGrip();
   gtk_widget_set_can_focus(bar_, FALSE);
   context_ = gtk_statusbar_get_context_id(GTK_STATUSBAR(bar_), "panel");
   form.DockBottom(bar_);
