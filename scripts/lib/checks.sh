@@ -16,3 +16,12 @@ finish() {
   echo "$check_name: $passed passed, $failed failed${skip_note:+, $skip_note}"
   exit $((failed > 0))
 }
+# The toolkit for a check's own configuration beside BUILD_DIR: KESTROVA_GTK from the environment,
+# else what BUILD_DIR was configured with, else the default (auto).
+kestrova_gtk_for() {
+  local value=${KESTROVA_GTK:-} cache="$1/CMakeCache.txt"
+  if [[ -z "$value" && -f "$cache" ]]; then
+    value=$(sed -n 's/^KESTROVA_GTK:[A-Z]*=//p' "$cache")
+  fi
+  echo "${value:-auto}"
+}
