@@ -11,15 +11,9 @@ constexpr int kGripWidth = 18;
 gboolean OnGripDraw(GtkWidget* grip, cairo_t* cr, gpointer) {
   // Diagonal ridges towards the corner, in the theme's light and dark of the bar's background:
   // what GTK 2 draws there.
-  GtkStyleContext* context = gtk_widget_get_style_context(gtk_widget_get_toplevel(grip));
-  GdkRGBA* background = nullptr;
-  gtk_style_context_get(context, gtk_style_context_get_state(context), "background-color",
-                        &background, nullptr);
-  GdkRGBA base = background != nullptr ? *background : GdkRGBA{0.85, 0.85, 0.85, 1};
-  gdk_rgba_free(background);
-  const GdkRGBA light{std::min(1.0, base.red * 1.3), std::min(1.0, base.green * 1.3),
-                      std::min(1.0, base.blue * 1.3), 1};
-  const GdkRGBA dark{base.red * 0.7, base.green * 0.7, base.blue * 0.7, 1};
+  const GdkRGBA base = Background(gtk_widget_get_toplevel(grip));
+  const GdkRGBA light = Shade(base, 1.3);
+  const GdkRGBA dark = Shade(base, 0.7);
   const int width = gtk_widget_get_allocated_width(grip);
   const int height = gtk_widget_get_allocated_height(grip);
   const int side = std::min(width, height);
@@ -73,6 +67,8 @@ void TStatusBar::AddSizeGrip() {
   AddWidgetCss(bar_, "statusbar { padding: 0; margin: 0; min-height: 0; }");
   GtkWidget* frame = gtk_widget_get_parent(gtk_statusbar_get_message_area(GTK_STATUSBAR(bar_)));
   if (GTK_IS_FRAME(frame)) {
+    // A line round the text; GTK 2's two-pixel sunken frame would make the bar taller than the
+    // space below the panel.
     gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
     AddWidgetCss(frame,
                  "frame > border { border-style: solid; border-width: 1px; border-radius: 0;"
