@@ -11,7 +11,12 @@ file(GLOB test_support_sources CONFIGURE_DEPENDS tests/*.cpp)
 list(FILTER test_support_sources EXCLUDE REGEX "(test_main|_test)\\.cpp$")
 add_library(kestrova_test_support STATIC ${test_support_sources})
 target_link_libraries(kestrova_test_support PRIVATE kestrova_warnings
-                      PUBLIC exec PkgConfig::GTK2 GTest::gtest)
+                      PUBLIC exec PkgConfig::GTK GTest::gtest)
+if(KESTROVA_GTK_VERSION EQUAL 3)
+  # Clicks through the X server's test input (see tests/gtk_test_util.cpp).
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
+  target_link_libraries(kestrova_test_support PUBLIC PkgConfig::XTST)
+endif()
 # A stand-in terminal that records how it was started (see the file).
 add_executable(kestrova_fake_terminal tests/fakes/fake_terminal.cpp)
 target_link_libraries(kestrova_fake_terminal PRIVATE kestrova_warnings)

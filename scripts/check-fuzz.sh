@@ -21,9 +21,8 @@ targets=(command_line_fuzz shell_quote_fuzz)
 check_name=fuzz
 source "$top/scripts/lib/checks.sh"
 
-mapfile -t toolkit < <(toolkit_option "$1")
 if ! log=$( (cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKESTROVA_FUZZ=ON \
-               "${toolkit[@]}" -DKESTROVA_TESTS=OFF -DKESTROVA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+               "-DKESTROVA_GTK=$(kestrova_gtk_for "$1")" -DKESTROVA_TESTS=OFF -DKESTROVA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
              cmake --build "$build" -j "$(nproc)" --target "${targets[@]}") 2>&1); then
   fail "build the fuzz targets with clang++" "$(tail -n 30 <<<"$log")"
   finish

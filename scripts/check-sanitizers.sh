@@ -5,7 +5,8 @@
 # few blocks that the libraries under the window keep on purpose.
 # First a probe commits each kind of fault once, so a sanitizer that stays silent here (LeakSanitizer
 # does under ptrace, for one) cannot let the suite pass unchecked.
-# Usage: scripts/check-sanitizers.sh BUILD_DIR   (the tests run on an Xvfb of its own)
+# Usage: scripts/check-sanitizers.sh BUILD_DIR   (the tests run on an Xvfb of its own; the toolkit
+# is KESTROVA_GTK, else the one BUILD_DIR was configured with)
 set -uo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -30,9 +31,9 @@ if ! start_private_xvfb; then
   finish
 fi
 
-mapfile -t toolkit < <(toolkit_option "$1")
 # -O1 keeps the reports' stacks whole and builds faster than the release flags.
-if ! log=$( (cmake -S "$top" -B "$build" -DKESTROVA_SANITIZE=ON -DKESTROVA_WERROR=ON "${toolkit[@]}" \
+if ! log=$( (cmake -S "$top" -B "$build" -DKESTROVA_SANITIZE=ON -DKESTROVA_WERROR=ON \
+               "-DKESTROVA_GTK=$(kestrova_gtk_for "$1")" \
                -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" &&
              cmake --build "$build" -j "$(nproc)") 2>&1); then
   fail "build with -fsanitize=address,undefined in $build" "$(tail -n 30 <<<"$log")"

@@ -3,7 +3,7 @@
 # the checks in .clang-tidy, and cppcheck. Both must be clean. They read the compile commands of
 # a clang++ configuration in a directory of its own beside BUILD_DIR (BUILD_DIR-tidy), with the
 # fuzz targets and the sanitizer probe in it; nothing is compiled.
-# Usage: scripts/check-static.sh BUILD_DIR
+# Usage: scripts/check-static.sh BUILD_DIR   (the toolkit is KESTROVA_GTK, else BUILD_DIR's)
 set -uo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -19,9 +19,8 @@ source "$top/scripts/lib/checks.sh"
 
 # Always a fresh configuration: CMake cannot switch an existing build directory to clang++.
 rm -rf "$build"
-mapfile -t toolkit < <(toolkit_option "$1")
 if ! log=$(cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-             -DKESTROVA_FUZZ=ON -DKESTROVA_SANITIZE=ON "${toolkit[@]}" 2>&1); then
+             -DKESTROVA_FUZZ=ON -DKESTROVA_SANITIZE=ON "-DKESTROVA_GTK=$(kestrova_gtk_for "$1")" 2>&1); then
   fail "configure $build with clang++" "$(tail -n 20 <<<"$log")"
   finish
 fi

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png from the real window, so that the README shows what users get.
+# Takes docs/screenshot.png from the real window, so that the README shows what users get; a GTK 3
+# build's goes to docs/screenshot-gtk3.png, to be set beside it.
 # Run it again after the window changes. The window is drawn on an Xvfb of its own.
 # Usage: scripts/screenshot.sh [BUILD_DIR]   (default: build/, built first if needed)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${KESTROVA_BUILD_DIR:-$top/build}}
-out="$top/docs/screenshot.png"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$top" -B "$build" >/dev/null
+fi
+out="$top/docs/screenshot.png"
+if grep -qx 'KESTROVA_GTK_VERSION:INTERNAL=3' "$build/CMakeCache.txt"; then
+  out="$top/docs/screenshot-gtk3.png"
 fi
 cmake --build "$build" --target kestrova -j "$(nproc)" >/dev/null
 

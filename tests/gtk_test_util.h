@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// Before the toolkit opens the display: GTK 3 takes input through XInput 2, which the simulated
+// key and button events below (sent events, as GTK 2 reads them) never reach, so the tests have it
+// read the core events, as GTK 2 does.
+void PrepareSimulatedInput();
+
 // Runs the main loop for `ms` milliseconds.
 void Pump(int ms);
 // Runs the main loop until `done` holds or `timeout_ms` has passed; returns `done()`.
@@ -48,3 +53,15 @@ void Click(GtkWidget* widget);
 
 // The widget's position relative to `ancestor`.
 GdkPoint PositionIn(GtkWidget* widget, GtkWidget* ancestor);
+
+// What differs between the toolkits, for the tests:
+// A row whose children all get the same width, `spacing` pixels apart.
+GtkWidget* NewEvenRow(int spacing);
+// The primary monitor's area (the first monitor's when none is primary).
+GdkRectangle PrimaryMonitorGeometry();
+// Moves the pointer to (x, y) of the default screen, through the X server.
+void WarpPointer(int x, int y);
+// What the X server shows in the rectangle at (x, y) of the root window; the caller unrefs it.
+GdkPixbuf* ScreenShot(int x, int y, int width, int height);
+// The font the widget draws its text in; the caller frees it.
+PangoFontDescription* FontOf(GtkWidget* widget);

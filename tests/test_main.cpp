@@ -10,9 +10,8 @@
 #include "tests/script_path_guard.h"
 
 #ifdef KESTROVA_TESTS_GTK
-#include <gtk/gtk.h>
-
 #include "tests/gtk_test_util.h"
+#include "toolkit/application.h"
 #endif
 
 namespace {
@@ -69,7 +68,8 @@ int main(int argc, char** argv) {
   // Listing the tests (the build does, to register each one) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 #ifdef KESTROVA_TESTS_GTK
-  if (!gtk_init_check(&argc, &argv)) {
+  PrepareSimulatedInput();
+  if (!InitializeToolkit(&argc, &argv)) {
     std::fprintf(stderr, "kestrova_tests: cannot open the X display (DISPLAY=%s)\n",
                  std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     return 1;

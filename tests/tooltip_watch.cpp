@@ -1,5 +1,7 @@
 #include "tests/tooltip_watch.h"
 
+#include "toolkit/tooltips.h"
+
 namespace {
 
 bool IsTooltipWindow(const GValue* params) {
@@ -23,8 +25,9 @@ std::string VisibleLabel(GtkWidget* widget) {
 }  // namespace
 
 TooltipWatch::TooltipWatch() {
-  // GTK starts its show delay while it handles the motion, so the time is taken just before.
-  gdk_event_handler_set(OnEvent, this, nullptr);
+  // The toolkit starts its show delay while it handles the motion, so the time is taken just
+  // before.
+  ObserveEvents(OnEvent, this);
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
   map_hook_ =
       g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnMap, this, nullptr);
@@ -35,9 +38,7 @@ TooltipWatch::TooltipWatch() {
 TooltipWatch::~TooltipWatch() {
   g_signal_remove_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), map_hook_);
   g_signal_remove_emission_hook(g_signal_lookup("unmap", GTK_TYPE_WIDGET), unmap_hook_);
-  // Back to GTK's own dispatch, which is what gtk_init installed.
-  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
-                        nullptr);
+  ObserveEvents(nullptr, nullptr);
 }
 
 void TooltipWatch::OnEvent(GdkEvent* event, gpointer self) {
@@ -45,7 +46,6 @@ void TooltipWatch::OnEvent(GdkEvent* event, gpointer self) {
       event->type == GDK_LEAVE_NOTIFY) {
     static_cast<TooltipWatch*>(self)->moved_ = Clock::now();
   }
-  gtk_main_do_event(event);
 }
 
 gboolean TooltipWatch::OnMap(GSignalInvocationHint*, guint, const GValue* params, gpointer self) {

@@ -11,7 +11,7 @@
 #include "toolkit/tooltips.h"
 
 bool TApplication::Initialize(int* argc, char*** argv) {
-  if (!gtk_init_check(argc, argv)) return false;
+  if (!InitializeToolkit(argc, argv)) return false;
   ConfigureTooltips();
   return true;
 }

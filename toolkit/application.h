@@ -11,6 +11,11 @@
 
 class TForm;
 
+// Opens the X display for the widget toolkit (the X11 backend, at a window scale of 1), leaving
+// the environment as it is for the programs the process starts. Returns false when there is no
+// display to open. TApplication::Initialize calls it; so do the tests.
+bool InitializeToolkit(int* argc, char*** argv);
+
 class TApplication {
  public:
   TApplication();

@@ -13,14 +13,6 @@ std::string TButton::Caption() const {
   return label != nullptr ? label : "";
 }
 
-void TButton::SetColor(TColor color) {
-  GdkColor gdk = color.ToGdk();
-  for (GtkStateType state :
-       {GTK_STATE_NORMAL, GTK_STATE_ACTIVE, GTK_STATE_PRELIGHT, GTK_STATE_SELECTED}) {
-    gtk_widget_modify_bg(Widget(), state, &gdk);
-  }
-}
-
 void TButton::OnClicked(GtkButton*, gpointer self) {
   auto* button = static_cast<TButton*>(self);
   button->Fire(button->OnClick);

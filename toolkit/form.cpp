@@ -7,10 +7,22 @@
 #include "toolkit/application.h"
 #include "toolkit/screen.h"
 
+namespace {
+
+GtkWidget* NewColumn() {
+#if GTK_CHECK_VERSION(3, 0, 0)
+  return gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+#else
+  return gtk_vbox_new(FALSE, 0);
+#endif
+}
+
+}  // namespace
+
 TForm::TForm(TApplication& application, const char* name)
     : application_(application),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      box_(gtk_vbox_new(FALSE, 0)),
+      box_(NewColumn()),
       // A GtkLayout has a window of its own and clips its children, so the form can be made
       // smaller than its contents without scroll bars or a minimum size.
       client_(gtk_layout_new(nullptr, nullptr)) {

@@ -66,7 +66,7 @@ void SetWorkArea(long x, long y, long width, long height) {
   gdk_property_change(gdk_get_default_root_window(), gdk_atom_intern("_NET_WORKAREA", FALSE),
                       gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
                       reinterpret_cast<guchar*>(values), 4);
-  gdk_flush();
+  gdk_display_sync(gdk_display_get_default());
 }
 
 GdkPoint ShownAt() {
@@ -80,8 +80,7 @@ GdkPoint ShownAt() {
 
 TEST(FormPlacementTest, CentresOnThePrimaryMonitorInsideTheWorkArea) {
   GdkScreen* screen = gdk_screen_get_default();
-  GdkRectangle monitor;
-  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
+  const GdkRectangle monitor = PrimaryMonitorGeometry();
   SavedRootProperty saved("_NET_WORKAREA");
   // Without a window manager nobody publishes a work area: the whole monitor counts. (The frame
   // is the client area then; tests under a window manager run the real program.)
@@ -138,7 +137,7 @@ TEST(FormPlacementTest, PutsTheRootWindowsWorkAreaBackAsItWas) {
                           reinterpret_cast<const guchar*>(c.before.data()),
                           static_cast<gint>(c.before.size()));
     }
-    gdk_flush();
+    gdk_display_sync(gdk_display_get_default());
     {
       SavedRootProperty saved("_NET_WORKAREA");
       SetWorkArea(1, 2, 3, 4);

@@ -1,7 +1,12 @@
 #include "toolkit/label.h"
 
 TLabel::TLabel(const char* name) : TControl(gtk_label_new(""), name) {
+#if GTK_CHECK_VERSION(3, 16, 0)
+  gtk_label_set_xalign(GTK_LABEL(Widget()), 0.0f);
+  gtk_label_set_yalign(GTK_LABEL(Widget()), 0.0f);
+#else
   gtk_misc_set_alignment(GTK_MISC(Widget()), 0.0f, 0.0f);
+#endif
 }
 
 void TLabel::SetPosition(int left, int top) { SetBounds(left, top, -1, -1); }

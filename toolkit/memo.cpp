@@ -1,12 +1,14 @@
 #include "toolkit/memo.h"
 
-TMemo::TMemo(const char* name) : TControl(gtk_frame_new(nullptr), name), view_(gtk_text_view_new()) {
+TMemo::TMemo(const char* name)
+    : TControl(gtk_frame_new(nullptr), name), view_(gtk_text_view_new()) {
   gtk_frame_set_shadow_type(GTK_FRAME(Widget()), GTK_SHADOW_ETCHED_IN);
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view_), GTK_WRAP_WORD);
   gtk_text_view_set_editable(GTK_TEXT_VIEW(view_), FALSE);
   gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(view_), FALSE);
   gtk_container_add(GTK_CONTAINER(Widget()), view_);
   gtk_widget_show(view_);
+  EtchFrame();
 }
 
 void TMemo::SetLines(const std::vector<std::string>& lines) {
@@ -56,9 +58,4 @@ std::string TMemo::Text() const {
   std::string result = text;
   g_free(text);
   return result;
-}
-
-void TMemo::SetColor(TColor color) {
-  GdkColor gdk = color.ToGdk();
-  gtk_widget_modify_base(view_, GTK_STATE_NORMAL, &gdk);
 }

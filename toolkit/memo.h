@@ -25,6 +25,8 @@ class TMemo : public TControl {
  private:
   static constexpr char kHangingTag[] = "trailing-blanks";
   static void HangTrailingBlanks(GtkTextBuffer* buffer);
+  // Where the theme draws no etched frame of its own.
+  void EtchFrame();
 
   GtkWidget* view_;
 };

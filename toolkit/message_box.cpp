@@ -19,10 +19,21 @@ GtkWindow* ActiveWindow() {
 GtkWidget* NewBox(GtkMessageType type, GtkButtonsType buttons, const std::string& title,
                   const std::string& text) {
   // The text goes in as an argument, never as the format: it is shown as it stands.
-  GtkWidget* box = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, type, buttons, "%s",
-                                          text.c_str());
+  GtkWidget* box =
+      gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+#if GTK_CHECK_VERSION(3, 0, 0)
+  // GTK 3 shows no icon of the message's type by itself any more.
+  GtkWidget* icon = gtk_image_new_from_icon_name(
+      type == GTK_MESSAGE_ERROR ? "dialog-error" : "dialog-information", GTK_ICON_SIZE_DIALOG);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(icon);
+  // Setting an image makes it a message of no type; it is still one of its own type.
+  g_object_set(box, "message-type", type, nullptr);
+#endif
   return box;
 }
 

@@ -40,10 +40,10 @@ TEST(MessageBoxTest, NoticesShowTheirTextLiterallyWithOneDefaultOk) {
     const char* title;
     guint dismiss_key;
   } cases[] = {
-      {ShowNotice, "", GDK_Return},
-      {ShowNotice, "", GDK_Escape},
-      {ShowTitledNotice, "Information", GDK_Return},
-      {ShowTitledNotice, "Information", GDK_Escape},
+      {ShowNotice, "", GDK_KEY_Return},
+      {ShowNotice, "", GDK_KEY_Escape},
+      {ShowTitledNotice, "Information", GDK_KEY_Return},
+      {ShowTitledNotice, "Information", GDK_KEY_Escape},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -54,8 +54,8 @@ TEST(MessageBoxTest, NoticesShowTheirTextLiterallyWithOneDefaultOk) {
     EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.text, kLiteral);
     EXPECT_EQ(seen.type, GTK_MESSAGE_INFO);
-    EXPECT_EQ(seen.buttons, std::vector<std::string>{"gtk-ok"});
-    EXPECT_EQ(seen.default_button, "gtk-ok");
+    EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(seen.default_button, "OK");
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(FindMessageDialog(), nullptr);
   }
@@ -66,8 +66,8 @@ TEST(MessageBoxTest, ErrorBoxOffersAbortAndOkWithOkTheDefault) {
     std::function<void(GtkWidget*)> answer;
     TErrorChoice expected{};
   } cases[] = {
-      {PressKey(GDK_Return), TErrorChoice::kOk},
-      {PressKey(GDK_Escape), TErrorChoice::kOk},
+      {PressKey(GDK_KEY_Return), TErrorChoice::kOk},
+      {PressKey(GDK_KEY_Escape), TErrorChoice::kOk},
       {Respond(GTK_RESPONSE_DELETE_EVENT), TErrorChoice::kOk},
       {Respond(GTK_RESPONSE_OK), TErrorChoice::kOk},
       {Respond(1), TErrorChoice::kAbort},
@@ -86,7 +86,6 @@ TEST(MessageBoxTest, ErrorBoxOffersAbortAndOkWithOkTheDefault) {
   }
 }
 
-
 // The icon a window shows its window manager: width, height and the first pixel (ARGB), all 0
 // when it has none.
 struct WindowIcon {
@@ -104,8 +103,8 @@ WindowIcon IconOf(GtkWidget* window) {
   gint format = 0, length = 0;
   guchar* data = nullptr;
   if (gdk_property_get(gtk_widget_get_window(window), gdk_atom_intern("_NET_WM_ICON", FALSE),
-                       gdk_atom_intern("CARDINAL", FALSE), 0, 3 * 4, FALSE, &type, &format,
-                       &length, &data) &&
+                       gdk_atom_intern("CARDINAL", FALSE), 0, 3 * 4, FALSE, &type, &format, &length,
+                       &data) &&
       length >= static_cast<gint>(3 * sizeof(long))) {
     const long* values = reinterpret_cast<const long*>(data);
     icon = {values[0], values[1], values[2] & 0xffffffffL};  // 32 bits in a long
@@ -142,9 +141,7 @@ TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheS
 
   ActiveWindow main_window;
   EXPECT_EQ(IconOf(main_window.Widget()), icon) << "the window";
-  GdkScreen* screen = gdk_screen_get_default();
-  GdkRectangle monitor;
-  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
+  const GdkRectangle monitor = PrimaryMonitorGeometry();
 
   struct Case {
     const char* what{};

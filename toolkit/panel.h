@@ -13,8 +13,9 @@ class TPanel : public TControl, public TParent {
   explicit TPanel(const char* name);
 
   void SetColor(TColor color);
-  // A Pango font description such as "Arial 13px", for every widget inside the panel. Must be
-  // called before the controls are made, since GTK styles a widget when it is first realised.
+  // A font such as "Arial 13px" (family, then size in pixels) for every widget inside the panel.
+  // Must be called before the controls are made, since GTK 2 styles a widget when it is first
+  // realised.
   void SetFont(const std::string& font);
   // The order in which Tab visits the controls; label and disabled controls are skipped.
   void SetTabOrder(const std::vector<TControl*>& controls);
@@ -24,7 +25,9 @@ class TPanel : public TControl, public TParent {
   void MoveChild(GtkWidget* child, int left, int top) override;
 
  private:
-  static gboolean OnExpose(GtkWidget* widget, GdkEventExpose*, gpointer);
+  // Draws the bevel after the panel has painted itself; per toolkit.
+  void ConnectBevel();
 
   GtkWidget* fixed_;
+  std::vector<GtkWidget*> tab_order_;  // used where the toolkit has no focus chain of its own
 };

@@ -1,8 +1,27 @@
 #include "toolkit/screen.h"
 
-GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
+#include <gtk/gtk.h>
+
+namespace {
+
+GdkRectangle PrimaryMonitor(GdkScreen* screen) {
   GdkRectangle monitor;
+#if GTK_CHECK_VERSION(3, 22, 0)
+  GdkDisplay* display = gdk_screen_get_display(screen);
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  // Without a primary one (RandR names none), the first, as GTK 2 takes it.
+  if (primary == nullptr) primary = gdk_display_get_monitor(display, 0);
+  gdk_monitor_get_geometry(primary, &monitor);
+#else
   gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
+#endif
+  return monitor;
+}
+
+}  // namespace
+
+GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
+  const GdkRectangle monitor = PrimaryMonitor(screen);
 
   // Four CARDINALs: x, y, width, height. The length asked for counts bytes on the wire (32 bits
   // each); what comes back are C longs.
@@ -11,10 +30,9 @@ GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
   gint format = 0;
   gint length = 0;
   guchar* data = nullptr;
-  gboolean found = gdk_property_get(gdk_screen_get_root_window(screen),
-                                    gdk_atom_intern_static_string("_NET_WORKAREA"),
-                                    gdk_atom_intern_static_string("CARDINAL"), 0, kWanted, FALSE,
-                                    &type, &format, &length, &data);
+  gboolean found = gdk_property_get(
+      gdk_screen_get_root_window(screen), gdk_atom_intern_static_string("_NET_WORKAREA"),
+      gdk_atom_intern_static_string("CARDINAL"), 0, kWanted, FALSE, &type, &format, &length, &data);
   GdkRectangle area = monitor;
   // 32-bit CARDINALs come back as C longs.
   if (found && format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {

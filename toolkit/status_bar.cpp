@@ -22,7 +22,7 @@ void Announce(GtkWidget* bar, const std::string& text) {
 
 TStatusBar::TStatusBar(TForm& form, const char* name) : bar_(gtk_statusbar_new()) {
   gtk_widget_set_name(bar_, name);
-  gtk_statusbar_set_has_resize_grip(GTK_STATUSBAR(bar_), TRUE);
+  AddSizeGrip();
   gtk_widget_set_can_focus(bar_, FALSE);
   context_ = gtk_statusbar_get_context_id(GTK_STATUSBAR(bar_), "panel");
   form.DockBottom(bar_);

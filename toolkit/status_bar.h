@@ -20,10 +20,16 @@ class TStatusBar {
   void SetPanelText(int index, const std::string& text);
   const std::string& PanelText(int index) const;
   GtkWidget* Widget() const { return bar_; }
+  // Whether the bar has a grip at its right end that resizes the window.
+  bool HasSizeGrip() const;
 
  private:
+  // The grip, and the panel's sunken frame where the toolkit has none of its own; per toolkit.
+  void AddSizeGrip();
+
   GtkWidget* bar_;
   guint context_;
   std::string text_;
   bool pushed_ = false;
+  GtkWidget* grip_ = nullptr;
 };

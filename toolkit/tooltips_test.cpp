@@ -21,7 +21,7 @@ class HintWindow {
  public:
   HintWindow(const char* left_hint, const char* right_hint) {
     ConfigureTooltips();
-    GtkWidget* box = gtk_hbox_new(TRUE, 40);
+    GtkWidget* box = NewEvenRow(40);
     left_ = gtk_button_new_with_label("left");
     right_ = gtk_button_new_with_label("right");
     gtk_box_pack_start(GTK_BOX(box), left_, TRUE, TRUE, 0);
@@ -52,12 +52,11 @@ void PointAt(GtkWidget* widget) {
   gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
   GtkAllocation area;
   gtk_widget_get_allocation(widget, &area);
-  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(),
-                           x + area.x + area.width / 2, y + area.y + area.height / 2);
+  WarpPointer(x + area.x + area.width / 2, y + area.y + area.height / 2);
 }
 
 void PointOutside() {
-  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), 1, 1);
+  WarpPointer(1, 1);
   Pump(50);
 }
 

@@ -56,7 +56,8 @@ bool HasScrollbar(GtkWidget* root) {
   if (!GTK_IS_CONTAINER(root)) return false;
   bool found = false;
   GList* children = gtk_container_get_children(GTK_CONTAINER(root));
-  for (GList* it = children; it != nullptr; it = it->next) found |= HasScrollbar(GTK_WIDGET(it->data));
+  for (GList* it = children; it != nullptr; it = it->next)
+    found |= HasScrollbar(GTK_WIDGET(it->data));
   g_list_free(children);
   return found;
 }
@@ -118,7 +119,7 @@ TEST_F(FormKestrovaTest, EveryControlHasItsKindPlaceTextAndHint) {
     EXPECT_EQ(area.height, row.height);
     EXPECT_EQ(TextOf(widget), row.text);
     EXPECT_EQ(HintText(widget), row.hint);
-    EXPECT_EQ(gtk_widget_get_has_tooltip(widget), !row.hint.empty());
+    EXPECT_EQ(ShowsHint(widget), !row.hint.empty());
     EXPECT_EQ(gtk_widget_get_sensitive(widget), row.name != std::string("ButtonAbbruch"));
   }
   g_list_free(children);
@@ -232,7 +233,7 @@ TEST_F(FormKestrovaTest, FrameHasItsTitleSizeAndStatusBar) {
   EXPECT_EQ(bar_area.x, 0);
   EXPECT_EQ(bar_area.y + bar_area.height, 458);
   EXPECT_EQ(bar_area.width, 894);
-  EXPECT_TRUE(gtk_statusbar_get_has_resize_grip(GTK_STATUSBAR(bar)));
+  EXPECT_TRUE(form_->StatusBar.HasSizeGrip());
   EXPECT_FALSE(gtk_widget_get_can_focus(bar));
   GdkPoint panel = PositionIn(Panel(), gtk_bin_get_child(GTK_BIN(form_->Window())));
   EXPECT_EQ(panel.x, 16);
@@ -286,14 +287,14 @@ std::string FocusedName(GtkWindow* window) {
 void ExpectTabOrder(GtkWindow* window, const std::vector<std::string>& forward,
                     const std::string& before_first) {
   for (size_t i = 1; i < forward.size(); ++i) {
-    SendKey(window, GDK_Tab);
+    SendKey(window, GDK_KEY_Tab);
     EXPECT_EQ(FocusedName(window), forward[i]) << "after Tab " << i;
   }
   for (size_t i = forward.size() - 1; i > 0; --i) {
-    SendKey(window, GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
+    SendKey(window, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(FocusedName(window), forward[i - 1]) << "after Shift+Tab from " << forward[i];
   }
-  SendKey(window, GDK_ISO_Left_Tab, GDK_SHIFT_MASK);
+  SendKey(window, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
   EXPECT_EQ(FocusedName(window), before_first) << "Shift+Tab wraps backwards";
 }
 
@@ -325,7 +326,7 @@ TEST_F(FormKestrovaTest, WhileATerminalRunsTabSkipsStartAndVisitsAbort) {
   ASSERT_FALSE(form_->BitBtnStart.Enabled());
   ASSERT_TRUE(form_->ButtonAbbruch.Enabled());
   EXPECT_EQ(FocusedName(form_->Window()), "(none)") << "Start disabled itself";
-  SendKey(form_->Window(), GDK_Tab);
+  SendKey(form_->Window(), GDK_KEY_Tab);
   EXPECT_EQ(FocusedName(form_->Window()), "EditBefehl") << "the first enabled control";
   ExpectTabOrder(
       form_->Window(),
@@ -342,7 +343,7 @@ TEST_F(FormKestrovaTest, EnteringAnEditSelectsItsWholeText) {
     gboolean any = gtk_editable_get_selection_bounds(GTK_EDITABLE(edit.Widget()), &start, &end);
     return any && start == 0 && end == static_cast<gint>(g_utf8_strlen(edit.Text().c_str(), -1));
   };
-  SendKey(form_->Window(), GDK_Tab);
+  SendKey(form_->Window(), GDK_KEY_Tab);
   ASSERT_EQ(FocusWidget(), form_->EditBefehl.Widget());
   EXPECT_TRUE(whole_text_selected(form_->EditBefehl)) << "entered by Tab";
 
@@ -373,9 +374,7 @@ Rgb ScreenPixel(GtkWidget* widget, int x, int y) {
   gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &origin_x,
                         &origin_y);
   GdkPoint at = PositionIn(widget, gtk_widget_get_toplevel(widget));
-  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(
-      nullptr, gdk_get_default_root_window(), nullptr, origin_x + at.x + x, origin_y + at.y + y, 0,
-      0, 1, 1);
+  GdkPixbuf* shot = ScreenShot(origin_x + at.x + x, origin_y + at.y + y, 1, 1);
   const guchar* p = gdk_pixbuf_get_pixels(shot);
   Rgb color{p[0], p[1], p[2]};
   g_object_unref(shot);
@@ -402,17 +401,18 @@ TEST_F(FormKestrovaTest, PanelIsGreenAndTheInstructionsCream) {
 
 TEST_F(FormKestrovaTest, PanelTextIsArialAtThirteenPixels) {
   Show();
-  for (GtkWidget* widget : {form_->EditBefehl.Widget(), form_->LabelBefehl.Widget(),
-                            gtk_bin_get_child(GTK_BIN(form_->ButtonList.Widget())),
-                            form_->MemoAnleitung.TextView()}) {
-    const PangoFontDescription* font = gtk_widget_get_style(widget)->font_desc;
+  for (GtkWidget* widget :
+       {form_->EditBefehl.Widget(), form_->LabelBefehl.Widget(),
+        gtk_bin_get_child(GTK_BIN(form_->ButtonList.Widget())), form_->MemoAnleitung.TextView()}) {
+    PangoFontDescription* font = FontOf(widget);
     EXPECT_STREQ(pango_font_description_get_family(font), "Arial") << gtk_widget_get_name(widget);
     EXPECT_TRUE(pango_font_description_get_size_is_absolute(font));
     EXPECT_EQ(pango_font_description_get_size(font), 13 * PANGO_SCALE);
+    pango_font_description_free(font);
   }
-  const PangoFontDescription* bar_font =
-      gtk_widget_get_style(form_->StatusBar.Widget())->font_desc;
+  PangoFontDescription* bar_font = FontOf(form_->StatusBar.Widget());
   EXPECT_STRNE(pango_font_description_get_family(bar_font), "Arial") << "system font";
+  pango_font_description_free(bar_font);
 }
 
 // The face fontconfig picks for `widget`'s font, and whether all its glyphs are one width.
@@ -463,9 +463,7 @@ GdkPoint CentreOnScreen(GtkWidget* widget) {
   return GdkPoint{x + at.x + area.width / 2, y + at.y + area.height / 2};
 }
 
-void MovePointer(GdkPoint to) {
-  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), to.x, to.y);
-}
+void MovePointer(GdkPoint to) { WarpPointer(to.x, to.y); }
 
 // Bounds of a hint's show delay, from the pointer's last motion (as this process handled it) to
 // the tooltip window's map. GTK's timer cannot fire early; after it fires this process has to be
@@ -577,7 +575,7 @@ TEST_F(FormKestrovaTest, AnInsertThatWouldNotFitIsRefusedWholeWithANotice) {
          gtk_editable_paste_clipboard(GTK_EDITABLE(edit.Widget()));
        }},
       {"typing into a full field", std::string(65534, 'z'), true,
-       [&](TEdit&) { SendKey(form_->Window(), GDK_a); }},
+       [&](TEdit&) { SendKey(form_->Window(), GDK_KEY_a); }},
       {"an insert through the editable", "abc", true,
        [&](TEdit& edit) {
          gint at = 1;

@@ -69,8 +69,8 @@ TEST_F(PresetsTest, EveryPresetPutsItsCommandIntoTheCommandField) {
 TEST_F(PresetsTest, TypingIntoAFieldSelectsItsTextOnceAtIdle) {
   Click(form_->EditFind.Widget());
   messages_.clear();
-  Type(GDK_End);
-  Type(GDK_x);
+  Type(GDK_KEY_End);
+  Type(GDK_KEY_x);
   EXPECT_EQ(Command(), "snap find <Paketname>x");
   EXPECT_EQ(Status(), "Befehl \"snap find <Paketname>x\" gewählt.");
   EXPECT_EQ(messages_, std::vector<std::string>{"Befehl \"snap find <Paketname>x\" gewählt."});
@@ -78,7 +78,7 @@ TEST_F(PresetsTest, TypingIntoAFieldSelectsItsTextOnceAtIdle) {
   // Typing over the selection changes the text to "" and then to "a": one selection, with "a".
   Click(form_->EditInstall.Widget());
   messages_.clear();
-  Type(GDK_a);
+  Type(GDK_KEY_a);
   EXPECT_EQ(Command(), "a");
   EXPECT_EQ(messages_, std::vector<std::string>{"Befehl \"a\" gewählt."});
 }
@@ -87,7 +87,7 @@ TEST_F(PresetsTest, AnEmptiedFieldEmptiesTheCommandAndStartIsRefused) {
   FakeBin fake;
   fake.AddTerminal("xterm");
   Click(form_->EditRemove.Widget());
-  Type(GDK_Delete);  // the whole text is selected
+  Type(GDK_KEY_Delete);  // the whole text is selected
   EXPECT_EQ(form_->EditRemove.Text(), "");
   EXPECT_EQ(Command(), "");
   EXPECT_EQ(Status(), "Befehl \"\" gewählt.");
@@ -135,7 +135,7 @@ TEST_F(PresetsTest, APressReleasedOutsideAFieldChoosesNothing) {
 
 TEST_F(PresetsTest, TabbingIntoAFieldSelectsItsTextButNoCommand) {
   messages_.clear();
-  for (int i = 0; i < 2; ++i) Type(GDK_Tab);  // start button, command field, EditRemove
+  for (int i = 0; i < 2; ++i) Type(GDK_KEY_Tab);  // start button, command field, EditRemove
   ASSERT_EQ(Focus(), form_->EditRemove.Widget());
   Pump(50);
   EXPECT_EQ(Command(), "sudo snap refresh");

@@ -16,11 +16,12 @@ finish() {
   echo "$check_name: $passed passed, $failed failed${skip_note:+, $skip_note}"
   exit $((failed > 0))
 }
-# Prints the cmake option that gives a check's own build directory the toolkit that BUILD_DIR
-# was configured with, so that the check proves the build the tests ran on; nothing when
-# BUILD_DIR records no choice.
-toolkit_option() {
-  local gtk
-  gtk=$(sed -n 's/^KESTROVA_GTK:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null)
-  [[ -z "$gtk" ]] || echo "-DKESTROVA_GTK=$gtk"
+# The toolkit for a check's own configuration beside BUILD_DIR: KESTROVA_GTK from the environment,
+# else what BUILD_DIR was configured with, else the default (auto).
+kestrova_gtk_for() {
+  local value=${KESTROVA_GTK:-} cache="$1/CMakeCache.txt"
+  if [[ -z "$value" && -f "$cache" ]]; then
+    value=$(sed -n 's/^KESTROVA_GTK:[A-Z]*=//p' "$cache")
+  fi
+  echo "${value:-auto}"
 }
