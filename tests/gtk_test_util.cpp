@@ -212,6 +212,14 @@ GdkPoint PositionIn(GtkWidget* widget, GtkWidget* ancestor) {
   return GdkPoint{x, y};
 }
 
+GdkPoint ScreenPosition(GtkWidget* widget) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  GdkPoint at = PositionIn(widget, toplevel);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(toplevel), &x, &y);
+  return GdkPoint{x + at.x, y + at.y};
+}
+
 void WarpPointer(int x, int y) {
 #if GTK_CHECK_VERSION(3, 0, 0)
   GdkDisplay* display = gdk_display_get_default();

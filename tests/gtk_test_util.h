@@ -53,6 +53,8 @@ void Click(GtkWidget* widget);
 
 // The widget's position relative to `ancestor`.
 GdkPoint PositionIn(GtkWidget* widget, GtkWidget* ancestor);
+// The widget's top-left corner on the screen.
+GdkPoint ScreenPosition(GtkWidget* widget);
 
 // What differs between the toolkits, for the tests:
 // A row whose children all get the same width, `spacing` pixels apart.

@@ -422,7 +422,9 @@ struct ResolvedFace {
 };
 ResolvedFace FaceOf(GtkWidget* widget) {
   PangoContext* context = gtk_widget_get_pango_context(widget);
-  PangoFont* font = pango_context_load_font(context, gtk_widget_get_style(widget)->font_desc);
+  PangoFontDescription* wanted = FontOf(widget);
+  PangoFont* font = pango_context_load_font(context, wanted);
+  pango_font_description_free(wanted);
   if (font == nullptr) return {};
   PangoFontDescription* described = pango_font_describe(font);
   ResolvedFace face{pango_font_description_get_family(described)};

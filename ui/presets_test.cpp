@@ -116,9 +116,8 @@ TEST_F(PresetsTest, APressReleasedOutsideAFieldChoosesNothing) {
   GtkWidget* field = form_->EditFind.Widget();
   GtkAllocation area;
   gtk_widget_get_allocation(field, &area);
-  ASSERT_TRUE(gtk_widget_get_has_window(field));
-  gint left = 0, top = 0;
-  gdk_window_get_origin(gtk_widget_get_window(field), &left, &top);
+  const GdkPoint origin = ScreenPosition(field);
+  const int left = origin.x, top = origin.y;
   // Through the X server, whose grab sends the release to the field that had the press.
   const std::string y = std::to_string(top + area.height / 2);
   const std::string drag = "xdotool mousemove --sync " + std::to_string(left + area.width / 2) +

@@ -122,7 +122,7 @@ TEST_F(TerminalRunTest, EnterInTheCommandFieldStartsNothing) {
   WaitForChmod(1);
   gtk_widget_grab_focus(form_->EditBefehl.Widget());
   ASSERT_EQ(gtk_window_get_focus(form_->Window()), form_->EditBefehl.Widget());
-  for (const guint key : {GDK_Return, GDK_KP_Enter, GDK_ISO_Enter}) SendKey(form_->Window(), key);
+  for (const guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter}) SendKey(form_->Window(), key);
   Pump(100);
   EXPECT_FALSE(fake_.Started("xterm"));
   EXPECT_FALSE(form_->Process.Running());
