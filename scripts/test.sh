@@ -61,6 +61,11 @@ fi
 for check in layers sanitizers fuzz static package; do
   if [[ $check == sanitizers ]]; then
     step "check-$check" in_private_tmp "$top/scripts/check-$check.sh" "$build"
+  elif [[ $check == package ]]; then
+    # The suite has just run on this release; the clean root proves the package's own build,
+    # its build dependencies and the installed program (autopkgtest), without running it again.
+    step "check-$check" env DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+      "$top/scripts/check-$check.sh" "$build"
   else
     step "check-$check" "$top/scripts/check-$check.sh" "$build"
   fi

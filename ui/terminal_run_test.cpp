@@ -471,8 +471,10 @@ TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalR
     // The child leaves the path to this process's guard.
     no_guard.emplace("KESTROVA_TESTS_NO_SCRIPT", "1");
   }
+  // The notice comes last; a library of the other user's may have complained before it (a
+  // stale font cache it cannot rewrite, in a fresh system).
   EXPECT_EXIT(RunWithThePathTaken(c), ::testing::ExitedWithCode(0),
-              ::testing::Eq("notice [] Skript Kestrova.sh kann nicht anlegen werden! Bitte "
+              ::testing::EndsWith("notice [] Skript Kestrova.sh kann nicht anlegen werden! Bitte "
                             "Verzeichnisse und Rechte prüfen!\n"));
   no_guard.reset();
   mark.reset();
