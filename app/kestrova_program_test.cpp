@@ -1,6 +1,7 @@
 // The real program as its own process, driven through the X server as a user would.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -8,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/child_guard.h"
@@ -270,6 +274,49 @@ class PrivateDisplay {
     XDestroyWindow(display_, probe);
     XSync(display_, False);
     return framed;
+
+  // The child of the root that holds `window`: its frame under a window manager, else itself.
+  Window TopLevelOf(Window window) const {
+    for (;;) {
+      Window root = 0, parent = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return window;
+      if (children != nullptr) XFree(children);
+      if (parent == root) return window;
+      window = parent;
+    }
+  }
+
+  // Reserves `left` and `top` pixels of the screen for panels: without a window manager by
+  // publishing the work area itself, under openbox through a dock window's struts, from which it
+  // works the work area out.
+  void ReservePanels(long left, long top) {
+    std::vector<long> area = {left, top, 1280 - left, 1024 - top};
+    if (manager_ <= 0) {
+      XChangeProperty(display_, DefaultRootWindow(display_),
+                      XInternAtom(display_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(area.data()), 4);
+      XSync(display_, False);
+      return;
+    }
+    const Window dock = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280,
+                                            static_cast<unsigned>(top), 0, 0, 0);
+    Atom dock_type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display_, dock, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock_type), 1);
+    long strut[] = {left, 0, top, 0};
+    XChangeProperty(display_, dock, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+    XMapWindow(display_, dock);
+    XSync(display_, False);
+    // One work area per desktop; all alike.
+    PumpUntil(
+        [&] {
+          const std::vector<long> published = RootProperty("_NET_WORKAREA");
+          return published.size() >= 4 && std::equal(area.begin(), area.end(), published.begin());
+        },
+        10000);
   }
 
   // A 32-bit property of `window` (the root by default), empty when it is not set.
@@ -315,47 +362,155 @@ class PrivateDisplay {
   ::Display* display_ = nullptr;
 };
 
-TEST(KestrovaProgramTest, TheWindowsFrameIsCentredOnTheWorkAreaWithAndWithoutAWindowManager) {
+// What a second client sees of the screen's top-level windows (frames under a window manager):
+// where each stood when it was first mapped, and where it went after that.
+class MapWatch {
+ public:
+  struct Track {
+    long x = 0, y = 0;  // where it stands now
+    bool mapped = false;
+    long mapped_x = 0, mapped_y = 0;
+    std::vector<std::pair<long, long>> moves_after_map;
+  };
+
+  explicit MapWatch(::Display* display) : display_(display) {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+
+  // Everything the server has told so far.
+  const Track& Of(Window window) {
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.xany.send_event) continue;
+      if (event.type == CreateNotify) {
+        Arrived(event.xcreatewindow.window, event.xcreatewindow.x, event.xcreatewindow.y);
+      } else if (event.type == ReparentNotify && event.xreparent.parent == Root()) {
+        Arrived(event.xreparent.window, event.xreparent.x, event.xreparent.y);
+      } else if (event.type == ConfigureNotify && event.xconfigure.event == Root()) {
+        Track& track = tracks_[event.xconfigure.window];
+        if (track.mapped && (track.x != event.xconfigure.x || track.y != event.xconfigure.y)) {
+          track.moves_after_map.emplace_back(event.xconfigure.x, event.xconfigure.y);
+        }
+        track.x = event.xconfigure.x;
+        track.y = event.xconfigure.y;
+      } else if (event.type == MapNotify && event.xmap.event == Root()) {
+        Track& track = tracks_[event.xmap.window];
+        if (!track.mapped) {
+          track.mapped = true;
+          track.mapped_x = track.x;
+          track.mapped_y = track.y;
+        }
+      }
+    }
+    return tracks_[window];
+  }
+
+ private:
+  Window Root() const { return DefaultRootWindow(display_); }
+  void Arrived(Window window, long x, long y) {
+    Track& track = tracks_[window] = Track{};
+    track.x = x;
+    track.y = y;
+  }
+
+  ::Display* display_;
+  std::map<Window, Track> tracks_;
+};
+
+struct Frame {
+  long x = 0, y = 0, width = 0, height = 0;
+};
+
+// The frame of `window` as the window manager tells it (the client alone without one).
+Frame FrameOf(const PrivateDisplay& display, Window window) {
+  XSync(display.X(), False);
+  std::vector<long> extents = display.RootProperty("_NET_FRAME_EXTENTS", window);
+  if (extents.size() < 4) extents = {0, 0, 0, 0};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display.X(), window, DefaultRootWindow(display.X()), 0, 0, &x, &y, &child);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display.X(), window, &attributes);
+  return {x - extents[0], y - extents[2], attributes.width + extents[0] + extents[1],
+          attributes.height + extents[2] + extents[3]};
+}
+
+// That the window's frame reached (x, y), first showed there, and did not move on.
+void ExpectMappedOnceAt(const PrivateDisplay& display, MapWatch& watch, Window window, long x,
+                        long y) {
+  Frame frame;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        frame = FrameOf(display, window);
+        return frame.x == x && frame.y == y;
+      },
+      10000))
+      << "frame at " << frame.x << "," << frame.y << " size " << frame.width << "x" << frame.height
+      << ", expected at " << x << "," << y;
+  Pump(300);  // a later move, if any, comes within this
+  const MapWatch::Track& track = watch.Of(display.TopLevelOf(window));
+  EXPECT_TRUE(track.mapped);
+  EXPECT_EQ(track.mapped_x, x) << "where it first showed";
+  EXPECT_EQ(track.mapped_y, y) << "where it first showed";
+  EXPECT_TRUE(track.moves_after_map.empty())
+      << "moved after it showed, first to " << track.moves_after_map.front().first << ","
+      << track.moves_after_map.front().second;
+}
+
+TEST(KestrovaProgramTest, TheFramesAreCentredOnTheScreenInsideTheWorkAreaAndShowOnceThere) {
   FakeBin fake;
-  for (bool window_manager : {false, true}) {
-    SCOPED_TRACE(window_manager ? "openbox" : "no window manager");
-    PrivateDisplay display(window_manager);
+  struct Case {
+    bool window_manager;
+    long left_panel, top_panel;
+    long x, y;  // where the main window's frame goes on the 1280x1024 screen
+  } cases[] = {
+      {false, 0, 0, 193, 283},
+      {false, 200, 100, 200, 283},  // the centre would reach under the left panel
+      {true, 0, 0, 192, 270},
+      {true, 200, 100, 200, 270},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window_manager ? "openbox" : "no window manager") + ", panels " +
+                 std::to_string(c.left_panel) + " left, " + std::to_string(c.top_panel) + " top");
+    PrivateDisplay display(c.window_manager);
     ASSERT_NE(display.X(), nullptr);
-    ASSERT_EQ(display.HasManager(), window_manager);
+    ASSERT_EQ(display.HasManager(), c.window_manager);
+    if (c.left_panel > 0 || c.top_panel > 0) display.ReservePanels(c.left_panel, c.top_panel);
+    MapWatch watch(display.X());
     Program program({"DISPLAY=" + display.Name()});
     const std::string window_id = program.WaitForWindow(20000, display.Name());
     ASSERT_FALSE(window_id.empty()) << program.Stderr();
     const Window window = std::stoul(window_id);
-
-    // A work area of the whole screen when no window manager publishes one.
-    std::vector<long> area = display.RootProperty("_NET_WORKAREA");
-    if (area.size() < 4) area = {0, 0, 1280, 1024};
-    struct Frame {
-      long x = 0, y = 0, width = 0, height = 0;
-    } frame, centred;
-    // Until the window manager has framed the window and it is placed for the frame.
-    auto measure = [&] {
-      XSync(display.X(), False);
-      std::vector<long> extents = display.RootProperty("_NET_FRAME_EXTENTS", window);
-      if (extents.size() < 4) extents = {0, 0, 0, 0};  // no frame: the client is all there is
-      int x = 0, y = 0;
-      Window child = 0;
-      XTranslateCoordinates(display.X(), window, DefaultRootWindow(display.X()), 0, 0, &x, &y,
-                            &child);
-      XWindowAttributes attributes{};
-      XGetWindowAttributes(display.X(), window, &attributes);
-      frame = {x - extents[0], y - extents[2], attributes.width + extents[0] + extents[1],
-               attributes.height + extents[2] + extents[3]};
-      centred = {area[0] + (area[2] - frame.width) / 2, area[1] + (area[3] - frame.height) / 2,
-                 frame.width, frame.height};
-      return frame.x == centred.x && frame.y == centred.y &&
-             (!window_manager || frame.height > 458);
-    };
-    EXPECT_TRUE(PumpUntil(measure, 10000))
-        << "frame at " << frame.x << "," << frame.y << " size " << frame.width << "x"
-        << frame.height << ", centred would be " << centred.x << "," << centred.y;
-    EXPECT_EQ(frame.width == 894 && frame.height == 458, !window_manager)
+    ExpectMappedOnceAt(display, watch, window, c.x, c.y);
+    const Frame frame = FrameOf(display, window);
+    EXPECT_EQ(frame.width == 894 && frame.height == 458, !c.window_manager)
         << "the client area is the whole window only without a window manager";
+
+    // The notice for an empty command: its frame is centred on the screen too.
+    const std::string on_display = "DISPLAY=" + display.Name() + " ";
+    auto click = [&](int left, int top, int width, int height) {
+      RunShell(on_display + "xdotool mousemove --window " + window_id + " " +
+               std::to_string(16 + left + width / 2) + " " + std::to_string(top + height / 2) +
+               " click 1");
+    };
+    click(80, 344, 640, 23);  // EditBefehl, its text all selected
+    RunShell(on_display + "xdotool key BackSpace");
+    click(80, 384, 112, 25);  // BitBtnStart
+    const std::string notice_id = ShellOutput(
+        on_display + "timeout 20 xdotool search --sync --onlyvisible --name '^Information$'");
+    ASSERT_FALSE(notice_id.empty()) << "the notice appeared";
+    const Window notice = std::stoul(notice_id);
+    Frame box;
+    PumpUntil(
+        [&] {
+          box = FrameOf(display, notice);
+          return !c.window_manager || box.height > 0;
+        },
+        1000);
+    ExpectMappedOnceAt(display, watch, notice, (1280 - box.width) / 2, (1024 - box.height) / 2);
   }
 }
 

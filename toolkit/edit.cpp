@@ -64,6 +64,14 @@ gboolean TEdit::OnPress(GtkWidget* widget, GdkEventButton* event, gpointer self)
   edit->pressed_ = true;
   // GTK places the caret on a focusing click; the whole text is selected on release instead.
   edit->focusing_click_ = !gtk_widget_has_focus(widget);
+  if (edit->focusing_click_) {
+    // The entry keeps its selection while it is not focused. A press inside that would count as
+    // the start of a drag of the selected text, and GTK's release, after ours, would then put the
+    // caret where the press was, over the whole text selected on release.
+    GtkEditable* editable = GTK_EDITABLE(widget);
+    const gint caret = gtk_editable_get_position(editable);
+    gtk_editable_select_region(editable, caret, caret);
+  }
   return FALSE;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gdk/gdkx.h>
 
-#include <algorithm>
+#include <optional>
 
 #include "toolkit/application.h"
 #include "toolkit/screen.h"
@@ -34,7 +34,7 @@ TForm::TForm(TApplication& application, const char* name)
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
-  g_signal_connect_after(window_, "realize", G_CALLBACK(OnRealize), nullptr);
+  g_signal_connect_after(window_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(window_, "property-notify-event", G_CALLBACK(OnPropertyChanged), this);
 }
 
@@ -59,30 +59,24 @@ void TForm::DockBottom(GtkWidget* widget) {
 }
 
 void TForm::PlaceOnScreen() {
-  GdkRectangle area = PrimaryWorkArea(gtk_widget_get_screen(window_));
   // The frame's top-left goes where the client's is asked to be (north-west gravity).
-  const int width = client_width_ + frame_.left + frame_.right;
-  const int height = client_height_ + frame_.top + frame_.bottom;
-  int x = area.x + std::max(0, (area.width - width) / 2);
-  int y = area.y + std::max(0, (area.height - height) / 2);
-  gtk_window_move(GTK_WINDOW(window_), x, y);
+  const GdkPoint at =
+      CentredOnScreen(gtk_widget_get_screen(window_), client_width_ + frame_.left + frame_.right,
+                      client_height_ + frame_.top + frame_.bottom);
+  gtk_window_move(GTK_WINDOW(window_), at.x, at.y);
 }
 
-void TForm::OnRealize(GtkWidget* window, gpointer) {
-  // The frame's size is known only once a window manager has framed the window, which is after
-  // it is on screen; a manager that supports it tells the size beforehand when asked.
-  GdkScreen* screen = gtk_widget_get_screen(window);
-  GdkAtom request = gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS");
-  if (!gdk_x11_screen_supports_net_wm_hint(screen, request)) return;
-  Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window));
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(window));
-  event.xclient.message_type =
-      gdk_x11_atom_to_xatom_for_display(gdk_screen_get_display(screen), request);
-  event.xclient.format = 32;
-  XSendEvent(display, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+void TForm::OnRealize(GtkWidget* window, gpointer self) {
+  // Realized, the window is not yet mapped: placed now, it maps once, at its place for the frame.
+  // A manager that supports the question answers in a few milliseconds; the bound only keeps one
+  // that does not from holding up the start.
+  constexpr int kFrameAnswerMs = 500;
+  auto* form = static_cast<TForm*>(self);
+  if (std::optional<TFrameExtents> frame = AskFrameExtents(window, kFrameAnswerMs)) {
+    form->frame_ = *frame;
+    form->frame_known_ = true;
+    form->PlaceOnScreen();
+  }
 }
 
 gboolean TForm::OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer self) {
@@ -91,23 +85,12 @@ gboolean TForm::OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gp
       event->atom != gdk_atom_intern_static_string("_NET_FRAME_EXTENTS")) {
     return FALSE;
   }
-  GdkAtom type = GDK_NONE;
-  gint format = 0;
-  gint length = 0;
-  guchar* data = nullptr;
-  // Left, right, top, bottom; 32-bit CARDINALs come back as C longs.
-  if (gdk_property_get(gtk_widget_get_window(window), event->atom,
-                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
-                       &length, &data) &&
-      format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
-    const long* values = reinterpret_cast<const long*>(data);
-    form->frame_ = {static_cast<int>(values[0]), static_cast<int>(values[1]),
-                    static_cast<int>(values[2]), static_cast<int>(values[3])};
+  if (std::optional<TFrameExtents> frame = PublishedFrameExtents(gtk_widget_get_window(window))) {
+    form->frame_ = *frame;
     // Only the first placement: later the frame changes for reasons of the user's (maximising).
     form->frame_known_ = true;
     form->PlaceOnScreen();
   }
-  g_free(data);
   return FALSE;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/control.h"
+#include "toolkit/screen.h"
 
 class TApplication;
 
@@ -26,9 +27,11 @@ class TForm : public TParent {
   // Packs `widget` below the client area, stretched over the full width.
   void DockBottom(GtkWidget* widget);
 
-  // Centres the window's frame on the primary monitor, inside its work area. Until a window
-  // manager has told the frame's size (once, before or just after the window is first shown, and
-  // the window is then placed again) the frame counts as the client area.
+  // Centres the window's frame on the primary monitor, then moves it inside the work area. Until
+  // a window manager has told the frame's size the frame counts as the client area. A manager
+  // that tells it beforehand is asked when the window is realized, and the window is placed for
+  // its frame before it is first on screen; from any other the size comes just after, and the
+  // window is then placed again.
   void PlaceOnScreen();
   void Show();
   // Raises the window, restores it when iconified and gives it the focus, as a start of the
@@ -46,12 +49,8 @@ class TForm : public TParent {
  private:
   static void OnActiveChanged(GObject* window, GParamSpec*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
-  static void OnRealize(GtkWidget* window, gpointer);
+  static void OnRealize(GtkWidget* window, gpointer self);
   static gboolean OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer self);
-
-  struct FrameExtents {
-    int left = 0, right = 0, top = 0, bottom = 0;
-  };
 
   TApplication& application_;
   GtkWidget* window_;
@@ -60,6 +59,6 @@ class TForm : public TParent {
   int client_width_ = 0;
   int client_height_ = 0;
   bool was_active_ = false;
-  FrameExtents frame_;
+  TFrameExtents frame_;
   bool frame_known_ = false;
 };

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <gdk/gdkx.h>
-
 #include <vector>
 
 #include "tests/gtk_test_util.h"
+#include "tests/root_property.h"
 #include "toolkit/application.h"
-#include "toolkit/screen.h"
 
 namespace {
 
@@ -19,56 +17,6 @@ class SizedForm : public TForm {
   }
 };
 
-// Keeps a root window property as it was (value, type and format, or its absence) and puts it
-// back when the test is done: the display may be someone's desktop.
-class SavedRootProperty {
- public:
-  explicit SavedRootProperty(const char* name)
-      : display_(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())),
-        root_(DefaultRootWindow(display_)),
-        atom_(XInternAtom(display_, name, False)) {
-    unsigned long rest = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display_, root_, atom_, 0, 1 << 20, False, AnyPropertyType, &type_, &format_,
-                       &count_, &rest, &data);
-    if (data != nullptr) {
-      // Format 32 comes as C longs, and goes back the same way.
-      const size_t unit = format_ == 32 ? sizeof(long) : static_cast<size_t>(format_ / 8);
-      bytes_.assign(data, data + count_ * unit);
-      XFree(data);
-    }
-  }
-  ~SavedRootProperty() {
-    if (type_ == 0) {
-      XDeleteProperty(display_, root_, atom_);
-    } else {
-      XChangeProperty(display_, root_, atom_, type_, format_, PropModeReplace, bytes_.data(),
-                      static_cast<int>(count_));
-    }
-    XSync(display_, False);
-  }
-  SavedRootProperty(const SavedRootProperty&) = delete;
-  SavedRootProperty& operator=(const SavedRootProperty&) = delete;
-
- private:
-  Display* display_;
-  Window root_;
-  Atom atom_;
-  Atom type_ = 0;  // None: the property was not set
-  int format_ = 0;
-  unsigned long count_ = 0;
-  std::vector<unsigned char> bytes_;
-};
-
-// Publishes a work area on the root window, as a window manager would.
-void SetWorkArea(long x, long y, long width, long height) {
-  long values[] = {x, y, width, height};
-  gdk_property_change(gdk_get_default_root_window(), gdk_atom_intern("_NET_WORKAREA", FALSE),
-                      gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
-                      reinterpret_cast<guchar*>(values), 4);
-  gdk_display_sync(gdk_display_get_default());
-}
-
 GdkPoint ShownAt() {
   TApplication application;
   SizedForm* form = application.CreateForm<SizedForm>();
@@ -78,32 +26,35 @@ GdkPoint ShownAt() {
   return at;
 }
 
-TEST(FormPlacementTest, CentresOnThePrimaryMonitorInsideTheWorkArea) {
-  GdkScreen* screen = gdk_screen_get_default();
+TEST(FormPlacementTest, CentresOnTheScreenThenMovesInsideTheWorkArea) {
   const GdkRectangle monitor = PrimaryMonitorGeometry();
+  ASSERT_EQ(monitor.width, 1280) << "the numbers below are for a 1280x1024 screen";
+  ASSERT_EQ(monitor.height, 1024);
   SavedRootProperty saved("_NET_WORKAREA");
-  // Without a window manager nobody publishes a work area: the whole monitor counts. (The frame
-  // is the client area then; tests under a window manager run the real program.)
-  gdk_property_delete(gdk_get_default_root_window(), gdk_atom_intern("_NET_WORKAREA", FALSE));
-  GdkPoint centred = ShownAt();
-  EXPECT_EQ(centred.x, monitor.x + (monitor.width - 894) / 2);
-  EXPECT_EQ(centred.y, monitor.y + (monitor.height - 458) / 2);
-
-  {
-    SetWorkArea(0, 100, monitor.width, monitor.height - 100);  // a panel on top
-    GdkRectangle area = PrimaryWorkArea(screen);
-    EXPECT_EQ(area.y, 100);
-    GdkPoint below_panel = ShownAt();
-    EXPECT_EQ(below_panel.y, 100 + (monitor.height - 100 - 458) / 2);
-  }
-  {
-    SetWorkArea(50, 40, 600, 300);  // smaller than the window: keep its top-left inside
-    GdkRectangle area = PrimaryWorkArea(screen);
-    EXPECT_EQ(area.x, 50);
-    EXPECT_EQ(area.width, 600);
-    GdkPoint inside = ShownAt();
-    EXPECT_EQ(inside.x, 50);
-    EXPECT_EQ(inside.y, 40);
+  // Without a window manager the frame is the client area, 894 x 458; tests under a window
+  // manager run the real program.
+  struct Case {
+    const char* what;
+    std::vector<long> area;  // x, y, width, height; none: nobody publishes one
+    GdkPoint at;
+  } cases[] = {
+      {"no work area: the whole screen", {}, {193, 283}},
+      {"a panel on top, the centre below it", {0, 100, 1280, 924}, {193, 283}},
+      {"panels left and top, the centre too far left", {200, 100, 1080, 924}, {200, 283}},
+      {"a panel at the bottom that the centre reaches", {0, 0, 1280, 600}, {193, 142}},
+      {"panels right and bottom", {0, 0, 1000, 700}, {106, 242}},
+      {"smaller than the window: its top-left inside", {50, 40, 600, 300}, {50, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.area.empty()) {
+      ClearWorkArea();
+    } else {
+      SetWorkArea(c.area[0], c.area[1], c.area[2], c.area[3]);
+    }
+    const GdkPoint at = ShownAt();
+    EXPECT_EQ(at.x, c.at.x);
+    EXPECT_EQ(at.y, c.at.y);
   }
 }
 

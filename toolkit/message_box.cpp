@@ -2,9 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
+#include "toolkit/screen.h"
+
 namespace {
 
 constexpr int kAbortResponse = 1;
+// As for the main window: a manager that answers does so in a few milliseconds.
+constexpr int kFrameAnswerMs = 500;
 
 GtkWindow* ActiveWindow() {
   GtkWindow* active = nullptr;
@@ -16,13 +22,23 @@ GtkWindow* ActiveWindow() {
   return active;
 }
 
+// Realized, the box is not yet mapped: its frame is centred on the screen before it shows. (GTK's
+// own centring centres the client area, on the monitor under the pointer.)
+void PlaceBox(GtkWidget* box, gpointer) {
+  const TFrameExtents frame = AskFrameExtents(box, kFrameAnswerMs).value_or(TFrameExtents{});
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(box), &width, &height);
+  const GdkPoint at = CentredOnScreen(gtk_widget_get_screen(box), width + frame.left + frame.right,
+                                      height + frame.top + frame.bottom);
+  gtk_window_move(GTK_WINDOW(box), at.x, at.y);
+}
+
 GtkWidget* NewBox(GtkMessageType type, GtkButtonsType buttons, const std::string& title,
                   const std::string& text) {
   // The text goes in as an argument, never as the format: it is shown as it stands.
   GtkWidget* box =
       gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());
-  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
 #if GTK_CHECK_VERSION(3, 0, 0)
   // GTK 3 shows no icon of the message's type by itself any more.
   GtkWidget* icon = gtk_image_new_from_icon_name(
@@ -34,6 +50,7 @@ GtkWidget* NewBox(GtkMessageType type, GtkButtonsType buttons, const std::string
   // Setting an image makes it a message of no type; it is still one of its own type.
   g_object_set(box, "message-type", type, nullptr);
 #endif
+  g_signal_connect_after(box, "realize", G_CALLBACK(PlaceBox), nullptr);
   return box;
 }
 

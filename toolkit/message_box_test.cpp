@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "tests/gtk_test_util.h"
+#include "tests/root_property.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -142,6 +144,9 @@ TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheS
   ActiveWindow main_window;
   EXPECT_EQ(IconOf(main_window.Widget()), icon) << "the window";
   const GdkRectangle monitor = PrimaryMonitorGeometry();
+  ASSERT_EQ(monitor.width, 1280) << "the numbers below are for a 1280x1024 screen";
+  ASSERT_EQ(monitor.height, 1024);
+  SavedRootProperty saved("_NET_WORKAREA");
 
   struct Case {
     const char* what{};
@@ -151,27 +156,34 @@ TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheS
       {"titled notice", [] { ShowTitledNotice("Hinweis"); }},
       {"error box", [] { ShowErrorBox("Kestrova", ErrorBoxText("Fehler")); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WindowIcon shown_icon;
-    GtkWindow* parent = nullptr;
-    GdkRectangle at{};
-    AnswerNextDialog(nullptr, [&](GtkWidget* dialog) {
-      shown_icon = IconOf(dialog);
-      parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
-      gdk_window_get_origin(gtk_widget_get_window(dialog), &at.x, &at.y);
-      GtkAllocation size;
-      gtk_widget_get_allocation(dialog, &size);
-      at.width = size.width;
-      at.height = size.height;
-      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-    });
-    c.show();
-    EXPECT_EQ(shown_icon, icon);
-    EXPECT_EQ(parent, GTK_WINDOW(main_window.Widget()));
-    // GTK rounds the centre either way.
-    EXPECT_NEAR(at.x, monitor.x + (monitor.width - at.width) / 2.0, 1);
-    EXPECT_NEAR(at.y, monitor.y + (monitor.height - at.height) / 2.0, 1);
+  // Without a window manager the frame is the client area.
+  for (bool lower_part_reserved : {false, true}) {
+    if (lower_part_reserved) {
+      SetWorkArea(0, 0, 1280, 400);  // the box, centred on the screen, reaches below it
+    } else {
+      ClearWorkArea();
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (lower_part_reserved ? ", work area 1280x400" : ""));
+      WindowIcon shown_icon;
+      GtkWindow* parent = nullptr;
+      GdkRectangle at{};
+      AnswerNextDialog(nullptr, [&](GtkWidget* dialog) {
+        shown_icon = IconOf(dialog);
+        parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+        gdk_window_get_origin(gtk_widget_get_window(dialog), &at.x, &at.y);
+        GtkAllocation size;
+        gtk_widget_get_allocation(dialog, &size);
+        at.width = size.width;
+        at.height = size.height;
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+      });
+      c.show();
+      EXPECT_EQ(shown_icon, icon);
+      EXPECT_EQ(parent, GTK_WINDOW(main_window.Widget()));
+      EXPECT_EQ(at.x, (1280 - at.width) / 2);
+      EXPECT_EQ(at.y, lower_part_reserved ? 400 - at.height : (1024 - at.height) / 2);
+    }
   }
   gtk_window_set_default_icon_list(nullptr);
 }

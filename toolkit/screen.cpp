@@ -1,6 +1,9 @@
 #include "toolkit/screen.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,12 @@ GdkRectangle PrimaryMonitor(GdkScreen* screen) {
   gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
 #endif
   return monitor;
+}
+
+// `start` of a span of `length` moved inside the span of `room_length` from `room`; a span too
+// long for the room starts where the room does.
+int Inside(int start, int length, int room, int room_length) {
+  return std::max(room, std::min(start, room + room_length - length));
 }
 
 }  // namespace
@@ -43,4 +52,64 @@ GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
   }
   g_free(data);
   return area;
+}
+
+GdkPoint CentredOnScreen(GdkScreen* screen, int width, int height) {
+  const GdkRectangle monitor = PrimaryMonitor(screen);
+  const GdkRectangle area = PrimaryWorkArea(screen);
+  return GdkPoint{Inside(monitor.x + (monitor.width - width) / 2, width, area.x, area.width),
+                  Inside(monitor.y + (monitor.height - height) / 2, height, area.y, area.height)};
+}
+
+std::optional<TFrameExtents> PublishedFrameExtents(GdkWindow* window) {
+  GdkAtom type = GDK_NONE;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  std::optional<TFrameExtents> extents;
+  // Left, right, top, bottom; 32-bit CARDINALs come back as C longs.
+  if (gdk_property_get(window, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
+                       &length, &data) &&
+      format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
+    const long* values = reinterpret_cast<const long*>(data);
+    extents = TFrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                            static_cast<int>(values[2]), static_cast<int>(values[3])};
+  }
+  g_free(data);
+  return extents;
+}
+
+std::optional<TFrameExtents> AskFrameExtents(GtkWidget* window, int timeout_ms) {
+  GdkScreen* screen = gtk_widget_get_screen(window);
+  GdkAtom request = gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS");
+  if (!gdk_x11_screen_supports_net_wm_hint(screen, request)) return std::nullopt;
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  // The manager fits the frame to the size hints (no resize handles on a window of fixed size),
+  // which GTK sets only after realizing: those of a fixed size go first, as GTK will set them.
+  if (!gtk_window_get_resizable(GTK_WINDOW(window))) {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+    GdkGeometry fixed{};
+    fixed.min_width = fixed.max_width = width;
+    fixed.min_height = fixed.max_height = height;
+    gdk_window_set_geometry_hints(gdk_window, &fixed,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(gdk_window);
+  event.xclient.message_type =
+      gdk_x11_atom_to_xatom_for_display(gdk_screen_get_display(screen), request);
+  event.xclient.format = 32;
+  XSendEvent(GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_screen_get_root_window(screen)),
+             False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  // The answer is the property itself. Each read is a round trip that leaves every event where
+  // it is, queued for GTK, so nothing of the program runs while the manager is asked.
+  const gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
+  for (;;) {
+    if (auto extents = PublishedFrameExtents(gdk_window)) return extents;
+    if (g_get_monotonic_time() >= deadline) return std::nullopt;
+    g_usleep(1000);
+  }
 }

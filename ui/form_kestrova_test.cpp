@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdkkeysyms.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <functional>
@@ -353,6 +354,137 @@ TEST_F(FormKestrovaTest, EnteringAnEditSelectsItsWholeText) {
   // A second click into the focused field places the caret as usual.
   Click(form_->EditRemoveNummer.Widget());
   EXPECT_FALSE(whole_text_selected(form_->EditRemoveNummer));
+}
+
+// Where an edit's selection runs, or its caret stands when nothing is selected.
+struct Span {
+  int start = 0, end = 0;
+  bool operator==(const Span&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Span& s) {
+  return out << s.start << ".." << s.end;
+}
+
+Span SelectionOf(TEdit& edit) {
+  GtkEditable* editable = GTK_EDITABLE(edit.Widget());
+  Span span;
+  if (!gtk_editable_get_selection_bounds(editable, &span.start, &span.end)) {
+    span.start = span.end = gtk_editable_get_position(editable);
+  }
+  return span;
+}
+
+// Runs xdotool with `actions` while the main loop runs, as a user's hand acts while the program
+// takes its events: all at once, GTK would see a release before it asks where the pointer moved.
+// Its clicks come through the X server's test input with the server's own times, so that two
+// clicks count as a double click only when they are one.
+void ByHand(const std::string& actions) {
+  const std::string command = "xdotool " + actions;
+  gdk_flush();
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr));
+  GPid pid = 0;
+  const gboolean spawned = g_spawn_async(
+      nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+      nullptr, &pid, nullptr);
+  g_strfreev(argv);
+  ASSERT_TRUE(spawned) << command;
+  int status = -1;
+  EXPECT_TRUE(PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5000)) << command;
+  EXPECT_EQ(status, 0) << command;
+  g_spawn_close_pid(pid);
+  Pump(30);
+}
+
+// The screen position `dx` pixels into `widget`, halfway down it (its middle for dx < 0).
+std::string PointIn(GtkWidget* widget, int dx = -1) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(toplevel), &x, &y);
+  const GdkPoint at = PositionIn(widget, toplevel);
+  GtkAllocation area;
+  gtk_widget_get_allocation(widget, &area);
+  x += at.x + (dx < 0 ? area.width / 2 : dx);
+  y += at.y + area.height / 2;
+  return std::to_string(x) + " " + std::to_string(y);
+}
+
+void ClickByHand(GtkWidget* widget) {
+  ByHand("mousemove " + PointIn(widget) + " sleep 0.02 click 1");
+}
+
+// The left button pressed at `from_x` pixels into the edit and released at `to_x`.
+void DragByHand(TEdit& edit, int from_x, int to_x) {
+  GtkWidget* widget = edit.Widget();
+  ByHand("mousemove " + PointIn(widget, from_x) + " mousedown 1 sleep 0.05 mousemove " +
+         PointIn(widget, (from_x + to_x) / 2) + " sleep 0.05 mousemove " + PointIn(widget, to_x) +
+         " sleep 0.05 mouseup 1");
+}
+
+// Two clicks on one spot count as one double click (a word selected) unless this time passes.
+void WaitOutDoubleClick() {
+  gint ms = 0;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &ms, nullptr);
+  Pump(ms + 50);
+}
+
+TEST_F(FormKestrovaTest, EveryEntryByAClickSelectsTheWholeTextAndLaterClicksPlaceTheCaret) {
+  Show();
+  TEdit& find = form_->EditFind;
+  const Span whole{0, 21};  // "snap find <Paketname>"
+  // Left behind in the field when the user goes elsewhere; GTK keeps it while unfocused.
+  struct Case {
+    const char* what;
+    std::function<void()> leave_behind;
+  } cases[] = {
+      {"the whole text, selected when entered", [] {}},
+      {"part of the text, selected by a drag",
+       [&] {
+         WaitOutDoubleClick();
+         ClickByHand(find.Widget());  // the caret first: a drag inside the selection would move it
+         DragByHand(find, 30, 90);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickByHand(form_->ButtonList.Widget());
+    find.SetText("snap find <Paketname>");
+    ClickByHand(find.Widget());
+    ASSERT_EQ(FocusWidget(), find.Widget());
+    EXPECT_EQ(SelectionOf(find), whole) << "entered by a click";
+    c.leave_behind();
+    const Span left_behind = SelectionOf(find);
+    ClickByHand(form_->ButtonList.Widget());
+    ASSERT_EQ(FocusWidget(), form_->ButtonList.Widget());
+    ASSERT_EQ(SelectionOf(find), left_behind) << "kept while the field is not focused";
+    ASSERT_NE(left_behind.start, left_behind.end);
+
+    ClickByHand(find.Widget());  // the middle of the field, on the text selected before
+    ASSERT_EQ(FocusWidget(), find.Widget());
+    EXPECT_EQ(SelectionOf(find), whole) << "entered again by a click";
+  }
+
+  // Typing replaces the whole text, and the preset passes it on.
+  SendKey(form_->Window(), GDK_x);
+  Pump(30);
+  EXPECT_EQ(find.Text(), "x");
+  EXPECT_EQ(form_->EditBefehl.Text(), "x");
+
+  // Once in the field, a click places the caret and a drag selects what it passes over.
+  find.SetText("snap find <Paketname>");
+  gtk_editable_select_region(GTK_EDITABLE(find.Widget()), 0, -1);
+  WaitOutDoubleClick();
+  ClickByHand(find.Widget());
+  const Span caret = SelectionOf(find);
+  EXPECT_EQ(caret.start, caret.end) << "nothing selected";
+  EXPECT_GT(caret.start, 0);
+  EXPECT_LT(caret.start, whole.end);
+  DragByHand(find, 30, 90);
+  const Span dragged = SelectionOf(find);
+  EXPECT_GT(dragged.start, 0);
+  EXPECT_GT(dragged.end, dragged.start);
+  EXPECT_LT(dragged.end, whole.end);
 }
 
 }  // namespace
