@@ -274,6 +274,7 @@ class PrivateDisplay {
     XDestroyWindow(display_, probe);
     XSync(display_, False);
     return framed;
+  }
 
   // The child of the root that holds `window`: its frame under a window manager, else itself.
   Window TopLevelOf(Window window) const {
