@@ -381,7 +381,7 @@ Span SelectionOf(TEdit& edit) {
 // clicks count as a double click only when they are one.
 void ByHand(const std::string& actions) {
   const std::string command = "xdotool " + actions;
-  gdk_flush();
+  gdk_display_flush(gdk_display_get_default());
   gchar** argv = nullptr;
   ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr));
   GPid pid = 0;
@@ -466,7 +466,7 @@ TEST_F(FormKestrovaTest, EveryEntryByAClickSelectsTheWholeTextAndLaterClicksPlac
   }
 
   // Typing replaces the whole text, and the preset passes it on.
-  SendKey(form_->Window(), GDK_x);
+  SendKey(form_->Window(), GDK_KEY_x);
   Pump(30);
   EXPECT_EQ(find.Text(), "x");
   EXPECT_EQ(form_->EditBefehl.Text(), "x");
