@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <cstdint>
 #include <string>
 
 // Any failure that a handler lets escape to the error box.
@@ -40,7 +41,7 @@ Error ForkFailed();                                 // Failed to Fork process
 Error ListIndexOutOfBounds();                       // List index out of bounds
 
 // The steps of a started child between its fork and its exec, each of which can fail.
-enum class ChildStep : int { kResetSignals, kRestoreMask, kExecute };
+enum class ChildStep : std::uint8_t { kResetSignals, kRestoreMask, kExecute };
 // Failed to execute "name": <strerror>, and for a step before the exec that step in brackets.
 Error ExecFailed(const std::string& name, int error_number, ChildStep step = ChildStep::kExecute);
 

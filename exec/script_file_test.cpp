@@ -411,7 +411,7 @@ TEST_F(RunScriptTest, PlaceholderPresetsAreShownAndRefusedAlone) {
 // bash refuses it whole, and the closing lines run either way.
 TEST_F(RunScriptTest, AnIncompleteCommandNeverTakesTheClosingLinesIntoIt) {
   struct Case {
-    const char* name;
+    const char* name{};
     std::string command;
     std::string output;  // the command's own, between the opening and the closing lines
     std::string error;   // part of what bash says
@@ -449,7 +449,7 @@ TEST_F(RunScriptTest, AnIncompleteCommandNeverTakesTheClosingLinesIntoIt) {
 // (hiding text, moving the cursor back over it), so it is shown instead. Line 6 is untouched.
 TEST_F(RunScriptTest, ControlCharactersAreShownOnTheCommandLineNotActedOn) {
   struct Case {
-    const char* name;
+    const char* name{};
     std::string command;
     std::string shown;  // what line 4 prints after "Befehl: "
   };

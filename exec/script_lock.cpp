@@ -23,9 +23,9 @@ TScriptLock ScriptLock;
 // its own descriptor, so a rename no longer reaches it. Measured with xterm 379 and bash 5.2:
 // exactly these two, 20 ms apart, the first closed before the second, and nothing else opens it.
 struct TScriptLock::TPending {
-  int ready_fd;  // epoll over the two below
-  int opens_fd;  // inotify on the script
-  int ended_fd;  // pidfd of the terminal
+  int ready_fd = -1;  // epoll over the two below
+  int opens_fd = -1;  // inotify on the script
+  int ended_fd = -1;  // pidfd of the terminal
   int opens = 0;
 };
 

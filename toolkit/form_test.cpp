@@ -34,7 +34,7 @@ TEST(FormPlacementTest, CentresOnTheScreenThenMovesInsideTheWorkArea) {
   // Without a window manager the frame is the client area, 894 x 458; tests under a window
   // manager run the real program.
   struct Case {
-    const char* what;
+    const char* what{};
     std::vector<long> area;  // x, y, width, height; none: nobody publishes one
     GdkPoint at;
   } cases[] = {

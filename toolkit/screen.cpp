@@ -93,8 +93,10 @@ std::optional<TFrameExtents> AskFrameExtents(GtkWidget* window, int timeout_ms) 
     GdkGeometry fixed{};
     fixed.min_width = fixed.max_width = width;
     fixed.min_height = fixed.max_height = height;
-    gdk_window_set_geometry_hints(gdk_window, &fixed,
-                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    // A set of flags, which the analyzer takes for a single value of the enum.
+    // NOLINTNEXTLINE(clang-analyzer-optin.core.EnumCastOutOfRange)
+    const auto hints = GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+    gdk_window_set_geometry_hints(gdk_window, &fixed, hints);
   }
   XEvent event{};
   event.xclient.type = ClientMessage;

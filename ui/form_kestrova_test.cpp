@@ -435,7 +435,7 @@ TEST_F(FormKestrovaTest, EveryEntryByAClickSelectsTheWholeTextAndLaterClicksPlac
   const Span whole{0, 21};  // "snap find <Paketname>"
   // Left behind in the field when the user goes elsewhere; GTK keeps it while unfocused.
   struct Case {
-    const char* what;
+    const char* what{};
     std::function<void()> leave_behind;
   } cases[] = {
       {"the whole text, selected when entered", [] {}},
@@ -570,7 +570,7 @@ ResolvedFace FaceOf(GtkWidget* widget) {
       face.monospace = pango_font_family_is_monospace(families[i]);
     }
   }
-  g_free(families);
+  g_free(static_cast<void*>(families));
   return face;
 }
 

@@ -49,9 +49,9 @@ int Overflow() {
 int Heap() {
   char* volatile block = new char[8];
   volatile int past = 8;
-  // cppcheck-suppress [arrayIndexOutOfBounds, uninitdata] ; the bad read is the point
-  // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign,clang-analyzer-security.ArrayBound): so
-  // is reading what was never written, past the end
+  // The bad read is the point, and so is reading what was never written, past the end.
+  // cppcheck-suppress [arrayIndexOutOfBounds, uninitdata]
+  // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign,clang-analyzer-security.ArrayBound)
   const int value = static_cast<unsigned char>(block[past]);
   delete[] block;
   return value;
