@@ -546,8 +546,21 @@ TEST(KestrovaProgramTest, EveryWindowsTerminalRunsItsOwnCommandOnce) {
     fake.AddScript("chmod", chmod_body);
     PrivateDisplay other(false);
     ASSERT_NE(other.X(), nullptr);
-    const std::vector<std::string> displays = {here, "unix" + here + ".0", other.Name(),
-                                               "unix" + other.Name()};
+    // Two windows on each server, the second reached through the server's other spelling where
+    // this system's X library can open it so ("unix:N" may need a socket file that a private
+    // /tmp does not hold); else through the same name again.
+    const auto spelt_otherwise = [](const std::string& name, const std::string& spelling) {
+      Display* probe = XOpenDisplay(spelling.c_str());
+      if (probe == nullptr) {
+        std::printf("not tried: the display spelt %s cannot be opened here\n", spelling.c_str());
+        return name;
+      }
+      XCloseDisplay(probe);
+      return spelling;
+    };
+    const std::vector<std::string> displays = {
+        here, spelt_otherwise(here, "unix" + here + ".0"), other.Name(),
+        spelt_otherwise(other.Name(), "unix" + other.Name())};
     std::vector<std::unique_ptr<Program>> programs;
     std::vector<std::string> windows;
     std::vector<std::unique_ptr<ChildGuard>> terminals;  // grandchildren: killed, not reaped

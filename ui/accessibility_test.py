@@ -111,8 +111,15 @@ def walk(accessible, depth=0, into_status_bar=True):
             yield from walk(child, depth + 1, into_status_bar)
 
 
+def role_name(accessible):
+    # AT-SPI 2.46 calls a push button "push button", later releases "button": the role is the same.
+    if accessible.get_role() == Atspi.Role.PUSH_BUTTON:
+        return "push button"
+    return accessible.get_role_name()
+
+
 def describe(accessible):
-    return (accessible.get_role_name(), accessible.get_name() or "",
+    return (role_name(accessible), accessible.get_name() or "",
             accessible.get_description() or "")
 
 
@@ -191,7 +198,7 @@ def find_frame(pid):
 
 def controls_of(frame):
     return [obj for obj, _ in walk(frame, into_status_bar=False)
-            if obj.get_role_name() in CONTROL_ROLES]
+            if role_name(obj) in CONTROL_ROLES]
 
 
 def print_listing(frame):
@@ -210,7 +217,7 @@ def run_checks(results, frame, fake_dir, announcements):
         results.check(found == expected, f"{expected[0]} '{expected[1][:40]}' is named and "
                       "described", f"found {found}")
     unnamed = [describe(obj) for obj, _ in walk(frame)
-               if not obj.get_name() and obj.get_role_name() not in CONTAINER_ROLES]
+               if not obj.get_name() and role_name(obj) not in CONTAINER_ROLES]
     results.check(not unnamed, "no object but plain containers is without a name", str(unnamed))
 
     def by_name(role, name):
