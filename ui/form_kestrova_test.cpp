@@ -385,9 +385,11 @@ void ByHand(const std::string& actions) {
   gchar** argv = nullptr;
   ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr));
   GPid pid = 0;
-  const gboolean spawned = g_spawn_async(
-      nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-      nullptr, &pid, nullptr);
+  // A set of flags, which the analyzer takes for a single value of the enum.
+  // NOLINTNEXTLINE(clang-analyzer-optin.core.EnumCastOutOfRange)
+  const auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD);
+  const gboolean spawned =
+      g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, &pid, nullptr);
   g_strfreev(argv);
   ASSERT_TRUE(spawned) << command;
   int status = -1;
