@@ -25,7 +25,7 @@ run_packages=(
 )
 # openbox: the placement test checks the window's frame under a real window manager too.
 # The accessibility test reads the window over AT-SPI as a screen reader does: dbus-daemon and
-# at-spi2-core give it its buses, libgail-common and libatk-adaptor are GTK 2's bridge modules,
+# at-spi2-core give it its buses, libatk-adaptor (and for GTK 2 libgail-common) the bridge,
 # python3-gi and gir1.2-atspi-2.0 the client.
 # mmdebstrap, uidmap: the clean root that the source package is built in (uidmap for its unshare
 # mode, without root).
@@ -34,14 +34,15 @@ test_packages=(
   xvfb xauth x11-utils xdotool imagemagick openbox
   desktop-file-utils appstream lintian man-db
   clang libclang-rt-dev clang-tidy cppcheck python3
-  dbus-daemon at-spi2-core libgail-common libatk-adaptor python3-gi gir1.2-atspi-2.0
+  dbus-daemon at-spi2-core libatk-adaptor python3-gi gir1.2-atspi-2.0
   mmdebstrap uidmap
 )
 
 packages=("${run_packages[@]}")
+testing=no
 case "${1:-}" in
   "") ;;
-  --test) packages+=("${test_packages[@]}") ;;
+  --test) packages+=("${test_packages[@]}"); testing=yes ;;
   *) echo "usage: $0 [--test]" >&2; exit 2 ;;
 esac
 
@@ -64,13 +65,22 @@ gtk_package() {
   esac
 }
 
+# Adds the toolkit's development package to `missing` when it is not installed, and for the tests
+# GTK 2's accessibility module, which GTK 3 has built in.
+add_toolkit() {
+  installed "$toolkit" || missing+=("$toolkit")
+  if [[ $testing == yes && $toolkit == libgtk2.0-dev ]]; then
+    installed libgail-common || missing+=(libgail-common)
+  fi
+}
+
 missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
 toolkit=$(gtk_package)
 if [[ -n "$toolkit" ]]; then
-  installed "$toolkit" || missing+=("$toolkit")
+  add_toolkit
   [[ ${#missing[@]} -eq 0 ]] && exit 0
 fi
 
@@ -94,7 +104,7 @@ if [[ -z "$toolkit" ]]; then
     echo "install-deps.sh: the package lists carry neither libgtk2.0-dev nor libgtk-3-dev" >&2
     exit 1
   fi
-  installed "$toolkit" || missing+=("$toolkit")
+  add_toolkit
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
