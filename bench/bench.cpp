@@ -378,7 +378,8 @@ Writes WriteScripts(int count) {
   // The same bytes, written the cheapest way the contract allows: one write, then rename.
   const std::string text = "#!/bin/bash\n# 03.10.2014 - Freiheit   ><>\n"
                            "echo Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\n"
-                           "echo Befehl: " + ShellQuote(command) + "\necho\n" + command +
+                           "echo Befehl: " + ShellQuote(command) + "\necho\neval -- " +
+                           ShellQuote(command) +
                            "\necho\necho Ende Skript Kestrova.sh - Danke für die Benutzung!\n";
   Writes result;
   for (int i = 0; i < count + 10; ++i) {
