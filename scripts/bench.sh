@@ -7,9 +7,11 @@
 # Everything runs in mount and network namespaces of its own: /tmp is a fresh folder on the real
 # /tmp's file system, with an Xvfb of its own in it, since the measured programs write
 # /tmp/Kestrova.sh, which must neither disturb nor be disturbed by anything else on the machine;
-# and the single-instance rendezvous is an abstract socket, named after the user and display,
-# which lives in the network namespace: in the machine's, a Kestrova of another run on the same
-# display number would take over our starts (they would hand over and map no window).
+# the network namespace fences abstract sockets, which a private /tmp does not: Xvfb opens none
+# (-nolisten local; its one socket is in our /tmp, so display :1 is ours alone), and whatever
+# else opens one during the run meets nothing of the machine's. The user's runtime folder is one
+# of our own too: there GTK 3's accessibility bridge looks for a bus of the display's number
+# (at-spi/bus_1), and another run's socket there would have it wait for a reply.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 gtk=${KESTROVA_GTK:-}
@@ -40,11 +42,13 @@ shift
 tmp=$1 build=$2
 shift 2
 mount --bind "$tmp" /tmp
-# Display :1 is ours alone: its sockets are in the private /tmp and the private network namespace.
+# Display :1 is ours alone: its one socket is in the private /tmp.
 Xvfb :1 -screen 0 1280x1024x24 -noreset -nolisten tcp -nolisten local >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf /tmp/* /tmp/.[!.]* 2>/dev/null || true' EXIT
 export DISPLAY=:1
+export XDG_RUNTIME_DIR=/tmp/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "bench: Xvfb did not start" >&2; exit 1; }
 
