@@ -38,7 +38,8 @@ class TerminalSessionStartTest : public testing::Test {
   TempDir dir_;
   ScopedEnv path_;
   TProcess process_;
-  TTerminalSession session_{process_};
+  // A bound short enough for the chmod that never ends, long enough for the one that does.
+  TTerminalSession session_{process_, std::chrono::milliseconds(1500)};
 };
 
 // A mode change still running is waited for, so the terminal does start; one that does not end
