@@ -27,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-using exec_test::ShellOutput;
+using test_support::ShellOutput;
 
 void RunShell(const std::string& command) { ASSERT_EQ(system(command.c_str()), 0) << command; }
 
@@ -129,14 +129,9 @@ class Program {
     char* argv[] = {const_cast<char*>("kestrova"), nullptr};
     if (posix_spawn(&pid_, KESTROVA_BINARY, &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
+    guard_.Reset(pid_);
   }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    unlink(stderr_path_.c_str());
-  }
+  ~Program() { unlink(stderr_path_.c_str()); }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -155,7 +150,10 @@ class Program {
     return window;
   }
   bool HasExited() {
-    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) {
+      exited_ = true;
+      guard_.Collected();
+    }
     return exited_;
   }
   std::string Stderr() const { return ReadBytes(stderr_path_); }
@@ -165,6 +163,7 @@ class Program {
   bool exited_ = false;
   int status_ = 0;
   std::string stderr_path_;
+  ChildGuard guard_;
 };
 
 // The error box bears the program's name: here the mode change at creation finds no chmod.
@@ -222,6 +221,7 @@ class PrivateDisplay {
     server_ = Spawn(
         {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"},
         {});
+    server_guard_.Reset(server_);
     close(fds[1]);
     std::string number;
     char c = 0;
@@ -232,18 +232,15 @@ class PrivateDisplay {
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr || !window_manager) return;
     manager_ = Spawn({"openbox"}, {"DISPLAY=" + name_});
+    manager_guard_.Reset(manager_);
     // It names itself on the root window before it manages windows, and a window mapped in
     // between stays unmanaged: it is ready once a fresh probe gets a frame.
     PumpUntil([&] { return !RootProperty("_NET_SUPPORTING_WM_CHECK").empty(); }, 10000);
     PumpUntil([&] { return ProbeIsFramed(); }, 10000);
   }
+  // The window manager ends before its server (the guards in reverse order).
   ~PrivateDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
-    for (pid_t pid : {manager_, server_}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
   }
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
@@ -359,6 +356,9 @@ class PrivateDisplay {
 
   pid_t server_ = 0;
   pid_t manager_ = 0;
+  // Both may clean up after themselves.
+  ChildGuard server_guard_{0, true, SIGTERM};
+  ChildGuard manager_guard_{0, true, SIGTERM};
   std::string name_;
   ::Display* display_ = nullptr;
 };
@@ -518,7 +518,7 @@ TEST(KestrovaProgramTest, TheFramesAreCentredOnTheScreenInsideTheWorkAreaAndShow
 // The processes whose parent is `pid` (a program's terminals).
 std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::vector<pid_t> children;
-  for (const std::string& name : exec_test::ListDir("/proc")) {
+  for (const std::string& name : test_support::ListDir("/proc")) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string stat = ReadBytes("/proc/" + name + "/stat");
     const auto close = stat.rfind(')');

@@ -42,20 +42,46 @@ function(kestrova_discover binary filter timeout)
     PROPERTIES TIMEOUT ${timeout} ${ARGN})
 endfunction()
 
+# The entries that take seconds each (measured with ctest's timings): the soak, the real xterm,
+# the real hint timers, real time-outs, the AT-SPI bus. They carry the label "slow", so that
+# `ctest -LE slow` is a quick round while editing; scripts/test.sh and CI run every entry. A slow
+# test left off these lists only makes that round longer.
+set(kestrova_slow_unit_tests
+  "ScriptLockTest.AWriteGivesUpWhileTheEarlierTerminalHasNotReadTheScript"
+  ":ProcessTest.DeactivateReleasesAChildItMayNotSignal:ProcessTest.NoHandlerOfTheProgramRunsInAChild")
+string(JOIN "" kestrova_slow_unit_tests ${kestrova_slow_unit_tests})
+set(kestrova_slow_window_tests
+  "SoakTest*:KestrovaProgramTest.EveryWindowsTerminalRunsItsOwnCommandOnce"
+  ":KestrovaProgramTest.TheFramesAreCentredOnTheScreenInsideTheWorkAreaAndShowOnceThere"
+  ":KestrovaProgramTest.AUserPicksAPresetStartsAbortsAndClosesTheWindow"
+  ":FormKestrovaTest.GlidingFromHintToHintShowsEachHintAfterTheRestDelay"
+  ":FormKestrovaTest.EveryEntryByAClickSelectsTheWholeTextAndLaterClicksPlaceTheCaret"
+  ":FormKestrovaTest.AnInsertThatWouldNotFitIsRefusedWholeWithANotice"
+  ":TooltipsTest.ShowsAfterTheRestDelayAndHidesAfterItsOwnDelay"
+  ":TooltipsTest.AHintThatHidItselfShowsAgainWhenThePointerComesBack"
+  ":PresetWorkflowTest.EachPresetRunsItsCommandOnce"
+  ":PresetWorkflowTest.CleanUpRemovesEveryDisabledRevisionAndNothingElse"
+  ":TerminalRunTest.TheRealXtermRunsTheCommandAndStaysOpenUntilAbort")
+string(JOIN "" kestrova_slow_window_tests ${kestrova_slow_window_tests})
+
 file(GLOB unit_sources CONFIGURE_DEPENDS exec/*_test.cpp res/*_test.cpp tests/*_test.cpp)
 kestrova_test_binary(kestrova_unit_tests SOURCES ${unit_sources} LIBRARIES exec res)
 set(kestrova_script_suites "ScriptFile*:RunScript*:ScriptDiskFull*:ScriptRefusal*:ScriptPathGuard*")
 kestrova_discover(kestrova_unit_tests "${kestrova_script_suites}" 60
   RESOURCE_LOCK kestrova_script ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
-kestrova_discover(kestrova_unit_tests "-${kestrova_script_suites}" 120
+kestrova_discover(kestrova_unit_tests "-${kestrova_script_suites}:${kestrova_slow_unit_tests}" 120
+  ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+kestrova_discover(kestrova_unit_tests "${kestrova_slow_unit_tests}" 120 LABELS slow
   ENVIRONMENT KESTROVA_TESTS_NO_SCRIPT=1 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
 file(GLOB window_sources CONFIGURE_DEPENDS toolkit/*_test.cpp ui/*_test.cpp app/*_test.cpp)
 kestrova_test_binary(kestrova_tests SOURCES ${window_sources} LIBRARIES ui res)
 target_compile_definitions(kestrova_tests PRIVATE KESTROVA_TESTS_GTK)
 # The soak runs a hundred cycles with the real xterm.
-kestrova_discover(kestrova_tests "SoakTest*" 600 RESOURCE_LOCK kestrova_script)
-kestrova_discover(kestrova_tests "-SoakTest*" 120 RESOURCE_LOCK kestrova_script)
+kestrova_discover(kestrova_tests "SoakTest*" 600 RESOURCE_LOCK kestrova_script LABELS slow)
+kestrova_discover(kestrova_tests "-${kestrova_slow_window_tests}" 120 RESOURCE_LOCK kestrova_script)
+kestrova_discover(kestrova_tests "${kestrova_slow_window_tests}:-SoakTest*" 120
+  RESOURCE_LOCK kestrova_script LABELS slow)
 
 # The window as a screen reader reads it: over AT-SPI, on a session and accessibility bus of the
 # test's own. Run by Debian's python3, the one python3-gi belongs to (another may come first in
@@ -70,4 +96,4 @@ add_test(NAME AccessibilityTest.ScreenReaderView
           $<TARGET_FILE:kestrova_fake_terminal> ${kestrova_gtk_major}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(AccessibilityTest.ScreenReaderView PROPERTIES TIMEOUT 180
-  RESOURCE_LOCK kestrova_script)
+  RESOURCE_LOCK kestrova_script LABELS slow)

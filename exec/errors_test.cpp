@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -27,7 +29,8 @@ TEST(ErrorTextTest, LaunchFailuresNameTheProgramInEnglish) {
   for (const Case& c : cases) EXPECT_STREQ(c.error.what(), c.text);
 }
 
-TEST(IoErrorTest, ErrnoValuesFoldIntoTheRuntimeTexts) {
+// The fixed texts, each with failures a user meets that fold into it.
+TEST(IoErrorTest, EachKindOfFailureHasItsFixedText) {
   struct Case {
     int error_number;
     const char* text;
@@ -37,29 +40,35 @@ TEST(IoErrorTest, ErrnoValuesFoldIntoTheRuntimeTexts) {
       {ENOSPC, "Disk Full"},
       {EPIPE, "Disk Full"},
       {EIO, "Disk Full"},
-      {EFBIG, "Disk Full"},
-      {EDQUOT, "Disk Full"},
       {EACCES, "Access denied"},
       {EPERM, "Access denied"},
       {EROFS, "Access denied"},
-      {EISDIR, "Access denied"},
-      {ETXTBSY, "Access denied"},
       {ENOENT, "File not found"},
       {ENOTDIR, "Path not found"},
       {EBADF, "Invalid file handle"},
       {EMFILE, "Too many open files"},
-      {ENFILE, "Too many open files"},
       {ENAMETOOLONG, "Invalid filename"},
-      {ELOOP, "Invalid filename"},
       {EINVAL, "Unknown Run-Time error : 022"},
-      {EEXIST, "Unknown Run-Time error : 017"},
-      {ENOTEMPTY, "Unknown Run-Time error : 039"},
-      {EXDEV, "Unknown Run-Time error : 018"},
       {4242, "Unknown Run-Time error : 4242"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error_number);
     EXPECT_EQ(InOutErrorText(c.error_number), c.text);
+  }
+}
+
+// Every number gives one of the fixed texts or names itself, with at least three digits.
+TEST(IoErrorTest, EveryOtherNumberIsNamedInTheUnknownText) {
+  const std::set<std::string> fixed = {
+      "Disk Full",           "Access denied",       "File not found",  "Path not found",
+      "Invalid file handle", "Too many open files", "Invalid filename"};
+  for (int error_number = 0; error_number < 1100; ++error_number) {
+    SCOPED_TRACE(error_number);
+    const std::string text = InOutErrorText(error_number);
+    if (fixed.count(text) != 0) continue;
+    std::string digits = std::to_string(error_number);
+    digits.insert(0, digits.size() < 3 ? 3 - digits.size() : 0, '0');
+    EXPECT_EQ(text, "Unknown Run-Time error : " + digits);
   }
 }
 

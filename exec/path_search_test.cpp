@@ -10,8 +10,8 @@
 
 namespace {
 
-using exec_test::TempDir;
-using exec_test::WriteFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 class PathSearchTest : public testing::Test {
  protected:

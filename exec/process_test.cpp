@@ -36,20 +36,14 @@ std::string ActivateFailure(TProcess& process) {
   return "(no failure)";
 }
 
-using exec_test::ListDir;
-using exec_test::ReadFile;
-using exec_test::ScopedEnv;
-using exec_test::TempDir;
-using exec_test::WriteFile;
-
-bool WaitUntil(const std::function<bool()>& condition, int seconds = 10) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using test_support::Children;
+using test_support::Comm;
+using test_support::ListDir;
+using test_support::ReadFile;
+using test_support::ScopedEnv;
+using test_support::TempDir;
+using test_support::WaitUntil;
+using test_support::WriteFile;
 
 std::string ProcFile(pid_t pid, const char* name) {
   return ReadFile("/proc/" + std::to_string(pid) + "/" + name).value_or("");
@@ -64,16 +58,6 @@ std::string StatusLine(const std::string& status, const std::string& key) {
   return "";
 }
 
-// Children of this process that are not yet collected, zombies included.
-std::set<pid_t> Children() {
-  std::set<pid_t> children;
-  for (const std::string& task : ListDir("/proc/self/task")) {
-    std::istringstream pids(ReadFile("/proc/self/task/" + task + "/children").value_or(""));
-    for (pid_t pid; pids >> pid;) children.insert(pid);
-  }
-  return children;
-}
-
 bool Collected(pid_t pid) {
   int status = 0;
   return waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD;
@@ -82,7 +66,7 @@ bool Collected(pid_t pid) {
 // Descriptors a child inherits across execve: the ones without FD_CLOEXEC, by number and target.
 std::set<std::string> InheritedDescriptors() {
   std::set<std::string> fds;
-  for (const std::string& entry : exec_test::OpenDescriptors()) {
+  for (const std::string& entry : test_support::OpenDescriptors()) {
     const int fd = std::stoi(entry);
     const int flags = fcntl(fd, F_GETFD);
     if (flags >= 0 && !(flags & FD_CLOEXEC)) fds.insert(entry);
@@ -123,7 +107,7 @@ class ProcessTest : public testing::Test {
     process_.SetCommandLine(command_line);
     process_.Activate();
     const pid_t pid = process_.ProcessId();
-    EXPECT_TRUE(WaitUntil([&] { return ProcFile(pid, "comm") == comm + "\n"; }))
+    EXPECT_TRUE(WaitUntil([&] { return Comm(pid) == comm; }))
         << command_line << " did not become " << comm;
     return pid;
   }
@@ -221,11 +205,11 @@ TEST_F(ProcessTest, DeactivateWithoutARunningChildOnlyCollects) {
 }
 
 TEST_F(ProcessTest, StartAndAbortLeaveNoDescriptorOrChildBehind) {
-  const std::vector<std::string> fds = exec_test::OpenDescriptors();
+  const std::vector<std::string> fds = test_support::OpenDescriptors();
   const std::set<pid_t> children = Children();
   Start("sleep 30", "sleep");
   process_.Deactivate();
-  EXPECT_EQ(exec_test::OpenDescriptors(), fds);
+  EXPECT_EQ(test_support::OpenDescriptors(), fds);
   EXPECT_EQ(Children(), children);
 }
 
@@ -254,7 +238,7 @@ TEST_F(ProcessTest, ChildInheritsTheProgramsStateUnchanged) {
     const size_t name_end = stat.rfind(')');
     return name_end != std::string::npos && stat.compare(name_end, 3, ") S") == 0;
   });
-  WaitUntil([&] { return DescriptorsOf(pid) == inherited; }, 2);
+  WaitUntil([&] { return DescriptorsOf(pid) == inherited; }, std::chrono::seconds(2));
   EXPECT_EQ(DescriptorsOf(pid), inherited);
   EXPECT_EQ(getpgid(pid), getpgrp());
   EXPECT_EQ(getsid(pid), getsid(0));
@@ -345,8 +329,8 @@ bool DropKillCapability() {
 // counting it forever, so the next Activate starts at once, and it is still collected when it
 // ends: no zombie stays.
 TEST_F(ProcessTest, DeactivateReleasesAChildItMayNotSignal) {
-  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "changing users needs root";
-  const std::string report = exec_test::RunInChild([this]() -> std::string {
+  if (!test_support::CanActAsOtherUsers()) GTEST_SKIP() << "changing users needs root";
+  const std::string report = test_support::RunInChild([this]() -> std::string {
     if (!DropKillCapability()) return "cannot drop CAP_KILL";
     const pid_t other =
         Start("setpriv --reuid=41237 --regid=41237 --clear-groups sleep 3", "sleep");
@@ -358,7 +342,7 @@ TEST_F(ProcessTest, DeactivateReleasesAChildItMayNotSignal) {
     process_.Deactivate();
     if (process_.Running()) return "the next child was not ended";
     // Once it ends by itself, its /proc entry goes only when it is collected.
-    if (!WaitUntil([&] { return ProcFile(other, "stat").empty(); }, 10)) {
+    if (!WaitUntil([&] { return ProcFile(other, "stat").empty(); })) {
       return "the released child was not collected: " + ProcFile(other, "stat");
     }
     return "ok";
@@ -425,7 +409,7 @@ TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
       {"#!/nonexistent/interpreter\n", 0755,
        "Failed to execute \"prog\": No such file or directory"},
   };
-  const std::vector<std::string> fds = exec_test::OpenDescriptors();
+  const std::vector<std::string> fds = test_support::OpenDescriptors();
   const std::set<pid_t> children = Children();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -435,28 +419,38 @@ TEST_F(ProcessTest, ProgramThatCannotBeExecutedIsReported) {
     EXPECT_EQ(ActivateFailure(process_), c.text);
     EXPECT_FALSE(process_.Running());
     EXPECT_EQ(Children(), children);
-    EXPECT_EQ(exec_test::OpenDescriptors(), fds);
+    EXPECT_EQ(test_support::OpenDescriptors(), fds);
   }
 }
 
-// An ordinary user at its process limit cannot fork (root ignores the limit).
-TEST_F(ProcessTest, ForkFailureIsReported) {
-  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as another user needs root";
-  const std::string report = exec_test::RunInChild([]() -> std::string {
-    if (!exec_test::BecomeUser(41236)) return "cannot change user";
-    const rlimit one{1, 1};
-    if (setrlimit(RLIMIT_NPROC, &one) != 0) return "cannot set the limit";
+// As an ordinary user at the process limit (root ignores it) no fork succeeds. The refusal is
+// reported and leaves no child and no descriptor behind, and the component works again once the
+// limit allows.
+TEST_F(ProcessTest, AFailedForkIsReportedLeavesNothingBehindAndTheNextActivateWorks) {
+  if (!test_support::CanActAsOtherUsers()) GTEST_SKIP() << "acting as another user needs root";
+  const std::string report = test_support::RunInChild([]() -> std::string {
+    if (!test_support::BecomeUser(41236)) return "cannot change user";
+    // This child is the user's one process; the hard limit leaves room to lift the soft one.
+    const rlimit low{1, 16};
+    if (setrlimit(RLIMIT_NPROC, &low) != 0) return "cannot set the limit";
     setenv("PATH", "/usr/bin:/bin", 1);
+    const std::vector<std::string> descriptors = test_support::OpenDescriptors();
     TProcess process;
-    process.SetCommandLine("sleep 1");
-    try {
-      process.Activate();
-      return "started";
-    } catch (const Error& e) {
-      return e.what() + std::string(process.Running() ? ", running" : ", not running");
-    }
+    process.SetCommandLine("sleep 30");
+    std::string result = ActivateFailure(process);
+    if (process.Running()) result += ", running";
+    if (!Children().empty()) result += ", a child left";
+    if (test_support::OpenDescriptors() != descriptors) result += ", descriptors changed";
+
+    const rlimit lifted{16, 16};
+    if (setrlimit(RLIMIT_NPROC, &lifted) != 0) return result + ", cannot lift the limit";
+    process.Activate();
+    if (!process.Running()) return result + ", not started after the limit was lifted";
+    process.Deactivate();
+    if (!WIFSIGNALED(process.ExitStatus())) result += ", not ended by Deactivate";
+    return result;
   });
-  EXPECT_EQ(report, "Failed to Fork process, not running");
+  EXPECT_EQ(report, "Failed to Fork process");
 }
 
 }  // namespace

@@ -15,12 +15,12 @@
 
 namespace {
 
-using exec_test::ListDir;
-using exec_test::ReadFile;
-using exec_test::RunBash;
-using exec_test::RunInChild;
-using exec_test::TempDir;
-using exec_test::WriteFile;
+using test_support::ListDir;
+using test_support::ReadFile;
+using test_support::RunBash;
+using test_support::RunInChild;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 // The run form as the terminal reads it, with the command quoted as one word for line 6 and as
 // line 4 shows it (the same unless it holds control characters).
@@ -79,7 +79,7 @@ std::string Repeat(const std::string& piece, size_t times) {
 
 // The descriptor this process holds on a file in `dir` whose name starts with `prefix`, or -1.
 int DescriptorInto(const std::string& dir, const std::string& prefix) {
-  for (const std::string& entry : exec_test::OpenDescriptors()) {
+  for (const std::string& entry : test_support::OpenDescriptors()) {
     const size_t arrow = entry.find(" -> ");
     if (entry.compare(arrow + 4, dir.size() + 1 + prefix.size(), dir + "/" + prefix) == 0) {
       return std::stoi(entry.substr(0, arrow));
@@ -128,7 +128,7 @@ TEST(ShellQuoteTest, BashPrintsTheQuotedTextExactly) {
   for (const std::string& text : texts) {
     SCOPED_TRACE("text: [" + text + "]");
     WriteFile(dir / "print.sh", "printf %s " + ShellQuote(text) + "\n");
-    const exec_test::BashResult result = RunBash(dir / "print.sh", dir.Path());
+    const test_support::BashResult result = RunBash(dir / "print.sh", dir.Path());
     EXPECT_EQ(result.out, text);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
@@ -288,7 +288,7 @@ TEST_F(ScriptFileTest, ReaderOfTheOldScriptIsNotDisturbed) {
 }
 
 TEST_F(ScriptFileTest, AbandonedOrFailedRewritesLeaveThePathAsItWas) {
-  const std::vector<std::string> fds_before = exec_test::OpenDescriptors();
+  const std::vector<std::string> fds_before = test_support::OpenDescriptors();
   WriteStartupScriptAt(ScriptPath());
 
   {  // destroyed while open
@@ -343,7 +343,7 @@ TEST_F(ScriptFileTest, AbandonedOrFailedRewritesLeaveThePathAsItWas) {
     EXPECT_THROW(file.WriteLine("x"), InOutError);
     EXPECT_THROW(file.Close(), InOutError);
   }
-  EXPECT_EQ(exec_test::OpenDescriptors(), fds_before);
+  EXPECT_EQ(test_support::OpenDescriptors(), fds_before);
 }
 
 // The program's own entry points on the machine-wide path; the test run restores it afterwards.
@@ -386,7 +386,7 @@ TEST_F(RunScriptTest, EveryPartOfTheCommandRunsOnce) {
       "echo one >> LOG; echo two | cat >> LOG; x=$(echo three >> LOG); y=`echo four >> LOG`; "
       "ls *.none >> LOG 2>&1; echo 'five' \"six\" >> LOG";
   WriteRunScriptAt(ScriptPath(), command);
-  const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
+  const test_support::BashResult result = RunBash(ScriptPath(), dir_.Path());
   EXPECT_EQ(ReadFile(dir_ / "LOG"), "one\ntwo\nthree\nfour\na.none\nb.none\nfive six\n");
   EXPECT_EQ(result.out, ShownBefore(command) + kShownAfter);
   EXPECT_EQ(result.err, "");
@@ -401,7 +401,7 @@ TEST_F(RunScriptTest, PlaceholderPresetsAreShownAndRefusedAlone) {
                                 "sudo snap remove <Paketname> --revision <Rev.-Nr.>"}) {
     SCOPED_TRACE(command);
     WriteRunScriptAt(ScriptPath(), command);
-    const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
+    const test_support::BashResult result = RunBash(ScriptPath(), dir_.Path());
     EXPECT_EQ(result.out, ShownBefore(command) + kShownAfter);
     EXPECT_NE(result.err.find("eval: line 6: syntax error"), std::string::npos) << result.err;
   }
@@ -433,7 +433,7 @@ TEST_F(RunScriptTest, AnIncompleteCommandNeverTakesTheClosingLinesIntoIt) {
     WriteFile(dir_ / "echo", "");
     WriteFile(dir_ / "victim", "");
     WriteRunScriptAt(ScriptPath(), c.command);
-    const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
+    const test_support::BashResult result = RunBash(ScriptPath(), dir_.Path());
     EXPECT_EQ(result.out, ShownBefore(c.command) + c.output + kShownAfter);
     if (c.error.empty()) {
       EXPECT_EQ(result.err, "");
@@ -478,7 +478,7 @@ TEST_F(RunScriptTest, ControlCharactersAreShownOnTheCommandLineNotActedOn) {
     SCOPED_TRACE(c.name);
     WriteRunScriptAt(ScriptPath(), c.command);
     EXPECT_EQ(ReadFile(ScriptPath()), RunForm(ShellQuote(c.command), ShellQuote(c.shown)));
-    const exec_test::BashResult result = RunBash(ScriptPath(), dir_.Path());
+    const test_support::BashResult result = RunBash(ScriptPath(), dir_.Path());
     EXPECT_EQ(
         result.out.substr(0, result.out.find('\n', 60) + 1),
         "Start Skript Kestrova.sh - Bitte haben Sie etwas Geduld!\nBefehl: " + c.shown + "\n");
@@ -498,7 +498,7 @@ enum class Outcome : std::uint8_t { kRefusedOrReplaced, kReplaced, kRefused };
 class ScriptRefusalTest : public testing::Test {
  public:
   void SetUp() override {
-    if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as other users needs root";
+    if (!test_support::CanActAsOtherUsers()) GTEST_SKIP() << "acting as other users needs root";
     // /tmp's stand-in: sticky and writable by all. The victim's home holds a file that the
     // writer may write, and would create files in.
     chmod(root_.Path().c_str(), 0755);
@@ -600,7 +600,7 @@ TEST_F(ScriptRefusalTest, ForeignEntriesAreNeverWrittenThrough) {
     const Entry victim = Look(Victim());
 
     const std::string result = RunInChild([&]() -> std::string {
-      if (c.writer != kRoot && !exec_test::BecomeUser(c.writer)) return "cannot change user";
+      if (c.writer != kRoot && !test_support::BecomeUser(c.writer)) return "cannot change user";
       // A writer that cannot even reach the directory would refuse every case for no reason.
       if (access(Shared().c_str(), W_OK | X_OK) != 0) return "cannot write the directory";
       try {

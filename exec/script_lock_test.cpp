@@ -10,12 +10,13 @@
 #include <chrono>
 
 #include "exec/errors.h"
+#include "tests/child_guard.h"
 #include "tests/test_support.h"
 
 namespace {
 
-using exec_test::TempDir;
-using exec_test::WriteFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 // A stand-in terminal: after `delay`, `opens` opens of the script, then it stays.
 pid_t Terminal(const std::string& script, const char* delay, int opens) {
@@ -68,6 +69,7 @@ TEST(ScriptLockTest, AWriteWaitsForTheEarlierTerminalToOpenTheScript) {
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     const pid_t window = HoldingWindow(script, c.ends ? "0.4; exit" : "0.4", c.opens, report[1]);
+    const ChildGuard window_guard(window);
     char held[4];
     ASSERT_EQ(read(report[0], held, sizeof held), 4);
     const auto begin = std::chrono::steady_clock::now();
@@ -78,8 +80,6 @@ TEST(ScriptLockTest, AWriteWaitsForTheEarlierTerminalToOpenTheScript) {
     EXPECT_LT(waited, TScriptLock::kBound) << "waited out its bound";
     EXPECT_TRUE(lock.Locked());
     lock.Unlock();
-    kill(window, SIGKILL);
-    waitpid(window, nullptr, 0);
     close(report[0]);
     close(report[1]);
   }
@@ -94,6 +94,7 @@ TEST(ScriptLockTest, AWriteGivesUpWhileTheEarlierTerminalHasNotReadTheScript) {
   int report[2];
   ASSERT_EQ(pipe(report), 0);
   const pid_t window = HoldingWindow(script, "0", 1, report[1]);  // only its exec's open
+  const ChildGuard window_guard(window);
   char held[4];
   ASSERT_EQ(read(report[0], held, sizeof held), 4);
   const auto begin = std::chrono::steady_clock::now();
@@ -108,8 +109,6 @@ TEST(ScriptLockTest, AWriteGivesUpWhileTheEarlierTerminalHasNotReadTheScript) {
   }
   EXPECT_GE(std::chrono::steady_clock::now() - begin, TScriptLock::kBound);
   EXPECT_FALSE(lock.Locked());
-  kill(window, SIGKILL);
-  waitpid(window, nullptr, 0);
   close(report[0]);
   close(report[1]);
 }

@@ -34,7 +34,7 @@ void TTerminalSession::Abort() { process_.Deactivate(); }
 void TTerminalSession::LetGo() {
   // Activating while a child runs would silently start nothing.
   if (process_.Running() &&
-      (running_ != Kind::kModeChange || !process_.WaitOnExit(kModeChangeBound))) {
+      (running_ != Kind::kModeChange || !process_.WaitOnExit(mode_change_bound_))) {
     process_.Release();
   }
 }

@@ -16,13 +16,17 @@ std::string ModeChangeCommandLine(const std::string& script_path);
 
 class TTerminalSession {
  public:
-  explicit TTerminalSession(TProcess& process) : process_(process) {}
-
   // How long a start waits for the mode change before it: chmod takes milliseconds.
   static constexpr std::chrono::milliseconds kModeChangeBound{5000};
 
+  // `mode_change_bound` is kModeChangeBound everywhere but in tests, which need not wait 5 s
+  // to see a mode change that does not end let go.
+  explicit TTerminalSession(TProcess& process,
+                            std::chrono::milliseconds mode_change_bound = kModeChangeBound)
+      : process_(process), mode_change_bound_(mode_change_bound) {}
+
   // Start the mode change or the terminal. Throws Error as TProcess::Activate. What still runs
-  // is waited for only when it is the mode change, and only for kModeChangeBound; anything else
+  // is waited for only when it is the mode change, and only for the bound; anything else
   // (a terminal Abort could not end) is released, never waited for.
   void StartModeChange();
   // Also throws ScriptNotExecutable, before anything starts, when the script cannot run where it
@@ -33,10 +37,11 @@ class TTerminalSession {
 
  private:
   enum class Kind : std::uint8_t { kModeChange, kTerminal };
-  // Waits for a mode change still running (at most kModeChangeBound), releases anything else.
+  // Waits for a mode change still running (at most the bound), releases anything else.
   void LetGo();
   void Run(Kind kind, const std::string& command_line);
 
   TProcess& process_;
+  std::chrono::milliseconds mode_change_bound_;
   Kind running_ = Kind::kModeChange;
 };

@@ -6,14 +6,17 @@
 
 #include <filesystem>
 
+#include "tests/child_guard.h"
+#include "tests/fake_bin.h"
 #include "tests/test_support.h"
 
 namespace {
 
-using exec_test::ReadFile;
-using exec_test::ScopedEnv;
-using exec_test::TempDir;
-using exec_test::WriteFile;
+using test_support::ReadFile;
+using test_support::ScopedEnv;
+using test_support::TempDir;
+using test_support::WaitUntil;
+using test_support::WriteFile;
 
 TEST(TerminalSessionTest, BothCommandLinesAreBuiltFromTheScriptPath) {
   EXPECT_EQ(TerminalCommandLine("/tmp/Kestrova.sh"),
@@ -38,7 +41,8 @@ class TerminalSessionStartTest : public testing::Test {
   TempDir dir_;
   ScopedEnv path_;
   TProcess process_;
-  TTerminalSession session_{process_};
+  // A bound short enough for the chmod that never ends, long enough for the one that does.
+  TTerminalSession session_{process_, std::chrono::milliseconds(1500)};
 };
 
 // A mode change still running is waited for, so the terminal does start; one that does not end
@@ -54,6 +58,8 @@ TEST_F(TerminalSessionStartTest, StartWaitsForTheModeChangeOnlyWithinItsBound) {
     AddStandIn("xterm", "exec /bin/sleep 60");
     session_.StartModeChange();
     const pid_t mode_change = process_.ProcessId();
+    // Once released it is collected by its own waiter: only killed here.
+    const ChildGuard released(mode_change, false);
     session_.StartTerminal();
     EXPECT_TRUE(process_.Running());
     EXPECT_NE(process_.ProcessId(), mode_change);
@@ -62,13 +68,11 @@ TEST_F(TerminalSessionStartTest, StartWaitsForTheModeChangeOnlyWithinItsBound) {
     const auto recorded = [&] {
       return ReadFile(dir_ / "xterm.seen").value_or("").find('\n') != std::string::npos;
     };
-    for (int i = 0; i < 10000 && !recorded(); ++i) usleep(1000);
+    WaitUntil(recorded);
     EXPECT_EQ(ReadFile(dir_ / "xterm.seen").value_or(""),
               std::to_string(process_.ProcessId()) +
                   " -hold -sb -right -geometry 180x50 -e /tmp/./Kestrova.sh\n");
-    const bool mode_change_alive = kill(mode_change, 0) == 0;
-    EXPECT_EQ(mode_change_alive, !c.chmod_ends);
-    if (mode_change_alive) kill(mode_change, SIGKILL);  // released: collected by its own waiter
+    EXPECT_EQ(IsAlive(mode_change), !c.chmod_ends);
     session_.Abort();
     std::filesystem::remove(dir_ / "xterm.seen");
   }

@@ -21,14 +21,20 @@ targets=(command_line_fuzz shell_quote_fuzz)
 check_name=fuzz
 source "$top/scripts/lib/checks.sh"
 
-if ! log=$( (cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKESTROVA_FUZZ=ON \
-               "-DKESTROVA_GTK=$(kestrova_gtk_for "$1")" -DKESTROVA_TESTS=OFF -DKESTROVA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-             cmake --build "$build" -j "$(nproc)" --target "${targets[@]}") 2>&1); then
-  fail "build the fuzz targets with clang++" "$(tail -n 30 <<<"$log")"
+build_fuzz() {
+  cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKESTROVA_FUZZ=ON \
+    "-DKESTROVA_GTK=$(kestrova_gtk_for "$1")" -DKESTROVA_TESTS=OFF -DKESTROVA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+}
+build_log="$build.build.log"
+echo "building the fuzz targets in $build (log: $build_log)"
+if ! progress "$build_log" "$build_steps" build_fuzz "$1"; then
+  fail "build the fuzz targets with clang++" "$(tail -n 30 "$build_log")"
   finish
 fi
 pass "build the fuzz targets with clang++"
 
+echo "fuzzing ${targets[*]} side by side, for up to $seconds s (logs: $build/logs)"
 rm -rf "$build/artifacts" "$build/logs"
 mkdir -p "$build/artifacts" "$build/logs"
 pids=()

@@ -32,11 +32,18 @@ if ! start_private_xvfb; then
 fi
 
 # -O1 keeps the reports' stacks whole and builds faster than the release flags.
-if ! log=$( (cmake -S "$top" -B "$build" -DKESTROVA_SANITIZE=ON -DKESTROVA_WERROR=ON \
-               "-DKESTROVA_GTK=$(kestrova_gtk_for "$1")" \
-               -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" &&
-             cmake --build "$build" -j "$(nproc)") 2>&1); then
-  fail "build with -fsanitize=address,undefined in $build" "$(tail -n 30 <<<"$log")"
+build_sanitized() {
+  cmake -S "$top" -B "$build" -DKESTROVA_SANITIZE=ON -DKESTROVA_WERROR=ON \
+    "-DKESTROVA_GTK=$(kestrova_gtk_for "$1")" \
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" &&
+    cmake --build "$build" -j "$(nproc)"
+}
+# The logs sit beside the build, not in it: a failed configuration may leave no directory.
+build_log="$build.build.log"
+tests_log="$build.tests.log"
+echo "building with -fsanitize=address,undefined in $build (log: $build_log)"
+if ! progress "$build_log" "$build_steps" build_sanitized "$1"; then
+  fail "build with -fsanitize=address,undefined in $build" "$(tail -n 30 "$build_log")"
   finish
 fi
 pass "build with -fsanitize=address,undefined"
@@ -73,14 +80,16 @@ check_probe leak "a leak of our own code, with tests/lsan.supp in force" \
 check_probe overflow "undefined behaviour" 'runtime error: signed integer overflow'
 check_probe heap "a read past a heap block" 'AddressSanitizer: heap-buffer-overflow'
 
-# The whole suite. ctest's own summary says which group failed; each group's output is shown.
-out=$(cd "$build" && ctest --output-on-failure -j 2 2>&1)
+# The whole suite, each entry's result shown as it ends. ctest's own summary says which failed;
+# the failed entries' output is shown.
+echo "the test suite under the sanitizers (log: $tests_log)"
+progress "$tests_log" "$ctest_steps" ctest --test-dir "$build" --output-on-failure -j 2
 status=$?
-summary=$(grep -E '^[0-9]+% tests passed' <<<"$out")
+summary=$(grep -E '^[0-9]+% tests passed' "$tests_log")
 if [[ $status -eq 0 && -n "$summary" ]]; then
   pass "test suite under the sanitizers: $summary"
 else
-  fail "test suite under the sanitizers: ${summary:-ctest status $status}" "$out"
+  fail "test suite under the sanitizers: ${summary:-ctest status $status}" "$(cat "$tests_log")"
 fi
 
 finish

@@ -47,9 +47,16 @@ fi
 pass "configure with clang++: $count of our sources"
 
 header_filter="^$top/(toolkit|ui|exec|app|res|tests|fuzz)/"
-out=$(run-clang-tidy -p "$ours" -j "$jobs" -quiet -header-filter="$header_filter" 2>&1 |
-      sed 's/\x1b\[[0-9;]*m//g')
-status=$?
+# run-clang-tidy prints each file's command line when that file is done (newer ones with
+# "[N/M]" before it): one progress line per file, while the findings wait for the summary.
+tidy_log="$build/clang-tidy.log"
+echo "clang-tidy on $count sources (log: $tidy_log)"
+run-clang-tidy -p "$ours" -j "$jobs" -quiet -header-filter="$header_filter" 2>&1 |
+  sed -u 's/\x1b\[[0-9;]*m//g' | tee "$tidy_log" |
+  awk -v total="$count" '/^(\[[0-9]+\/[0-9]+\] )?[^ ]*clang-tidy[^ ]* / {
+        printf "    clang-tidy %d/%d %s\n", ++done, total, $NF; fflush() }'
+status=${PIPESTATUS[0]}
+out=$(cat "$tidy_log")
 findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' <<<"$out" | sort -u)
 if [[ $status -eq 0 && -z "$findings" ]]; then
   pass "clang-tidy"
@@ -64,13 +71,19 @@ fi
 # readdirCalled: readdir_r is the deprecated one; readdir is safe on a stream of one's own.
 # normalCheckLevelMaxBranches (cppcheck 2.11 and later): a note that the default check level
 # bounds its branch analysis, printed once per larger file; it reports no finding.
-out=$(cppcheck --project="$ours/compile_commands.json" -j "$jobs" --quiet --std=c++20 \
-        --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
-        --library=gtk --library=googletest --library=posix \
-        --include="$top/scripts/lib/cppcheck-gtk-casts.h" --suppress=readdirCalled \
-        --suppress=normalCheckLevelMaxBranches \
-        --template='{file}:{line}: {severity} [{id}] {message}' 2>&1)
-status=$?
+# Without --quiet cppcheck counts the files it has checked on stdout ("3/87 files checked 4%
+# done"); the findings come on stderr, which must stay empty.
+cppcheck_log="$build/cppcheck.log"
+echo "cppcheck on $count sources (findings: $cppcheck_log)"
+cppcheck --project="$ours/compile_commands.json" -j "$jobs" --std=c++20 \
+  --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
+  --library=gtk --library=googletest --library=posix \
+  --include="$top/scripts/lib/cppcheck-gtk-casts.h" --suppress=readdirCalled \
+  --suppress=normalCheckLevelMaxBranches \
+  --template='{file}:{line}: {severity} [{id}] {message}' 2>"$cppcheck_log" |
+  { grep --line-buffered -E '^[0-9]+/[0-9]+ files checked' || true; } | sed -u 's/^/    cppcheck /'
+status=${PIPESTATUS[0]}
+out=$(cat "$cppcheck_log")
 if [[ $status -eq 0 && -z "$out" ]]; then
   pass "cppcheck"
 else

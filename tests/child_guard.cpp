@@ -11,7 +11,7 @@ ChildGuard::~ChildGuard() {
   if (pid_ <= 0) return;
   if (!reap_) {
     // Not ours to collect: a gone or zombie process is left alone, since its pid may be reused.
-    if (IsAlive(pid_)) kill(pid_, SIGKILL);
+    if (IsAlive(pid_)) kill(pid_, signal_);
     return;
   }
   // Only a child of ours not yet collected is signalled: until collected, its pid cannot have
@@ -20,7 +20,7 @@ ChildGuard::~ChildGuard() {
   while ((got = waitpid(pid_, nullptr, WNOHANG)) < 0 && errno == EINTR) {
   }
   if (got != 0) return;
-  kill(pid_, SIGKILL);
+  kill(pid_, signal_);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
 }

@@ -2,6 +2,7 @@
 // not leave a child behind that holds the test runner's output pipe until its timeout.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 class ChildGuard {
@@ -9,7 +10,9 @@ class ChildGuard {
   // `reap`: `pid` is this process's child, killed and collected here unless it was collected
   // already (by the test or by the code under test).
   // Otherwise (a grandchild, such as the program's terminal) it is only killed while it lives.
-  explicit ChildGuard(pid_t pid = 0, bool reap = true) : pid_(pid), reap_(reap) {}
+  // `signal` ends it: SIGKILL unless it should clean up after itself (an X server, SIGTERM).
+  explicit ChildGuard(pid_t pid = 0, bool reap = true, int signal = SIGKILL)
+      : pid_(pid), reap_(reap), signal_(signal) {}
   ~ChildGuard();
   ChildGuard(const ChildGuard&) = delete;
   ChildGuard& operator=(const ChildGuard&) = delete;
@@ -21,4 +24,5 @@ class ChildGuard {
  private:
   pid_t pid_;
   bool reap_;
+  int signal_;
 };

@@ -86,7 +86,7 @@ std::vector<std::string> CurrentEnvironment() {
   return env;
 }
 
-std::string ReadBytes(const std::string& path) { return exec_test::ReadFile(path).value_or(""); }
+std::string ReadBytes(const std::string& path) { return test_support::ReadFile(path).value_or(""); }
 
 bool IsAlive(pid_t pid) {
   std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");

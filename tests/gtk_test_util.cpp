@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "tests/test_support.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -81,13 +83,9 @@ void Pump(int ms) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
-  auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (Clock::now() >= end) return false;
+  return test_support::WaitUntil(done, std::chrono::milliseconds(timeout_ms), [] {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    g_usleep(1000);
-  }
-  return true;
+  });
 }
 
 void ShowAndActivate(GtkWindow* window) {

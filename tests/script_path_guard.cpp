@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "exec/script_file.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -44,20 +44,15 @@ std::optional<Place> Locate(const std::string& mountinfo, const std::string& pat
   return place;
 }
 
-std::string ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 }  // namespace
 
 bool TmpDiffersFrom(pid_t other) {
   // By file system and path, not by mount id: a copied namespace has new ids for the same /tmp.
   const std::string theirs_table = "/proc/" + std::to_string(other) + "/mountinfo";
-  const std::optional<Place> ours = Locate(ReadAll("/proc/self/mountinfo"), "/tmp");
-  const std::optional<Place> theirs = Locate(ReadAll(theirs_table.c_str()), "/tmp");
+  const std::optional<Place> ours =
+      Locate(test_support::ReadFile("/proc/self/mountinfo").value_or(""), "/tmp");
+  const std::optional<Place> theirs =
+      Locate(test_support::ReadFile(theirs_table).value_or(""), "/tmp");
   return ours && theirs && !(*ours == *theirs);
 }
 
@@ -72,8 +67,8 @@ std::string ScriptPathSkipReason() {
 ScriptPathGuard::ScriptPathGuard() {
   struct stat st {};
   if (lstat(kScriptPath, &st) == 0 && S_ISREG(st.st_mode)) {
-    saved_ =
-        Saved{ReadAll(kScriptPath), st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777)};
+    saved_ = Saved{test_support::ReadFile(kScriptPath).value_or(""), st.st_uid, st.st_gid,
+                   static_cast<mode_t>(st.st_mode & 07777)};
   }
 }
 

@@ -31,10 +31,10 @@ TEST(ScriptPathGuardTest, OnlyAFreshTmpCountsAsPrivate) {
       {"/tmp bound onto itself", false, true, "shared"},
   };
   const pid_t test = getpid();
-  const exec_test::TempDir fresh;
+  const test_support::TempDir fresh;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string seen = exec_test::RunInChild([&]() -> std::string {
+    const std::string seen = test_support::RunInChild([&]() -> std::string {
       if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
         return "no mount namespace";
       const char* source = c.bind_fresh ? fresh.Path().c_str() : "/tmp";
@@ -48,15 +48,15 @@ TEST(ScriptPathGuardTest, OnlyAFreshTmpCountsAsPrivate) {
 
 // Another user's script comes back as it was: bytes, owner, group and mode.
 TEST(ScriptPathGuardTest, PutsBackTheBytesOwnerGroupAndMode) {
-  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "files of other users need root";
+  if (!test_support::CanActAsOtherUsers()) GTEST_SKIP() << "files of other users need root";
   unlink(kPath);
-  exec_test::WriteFile(kPath, "#!/bin/bash\necho theirs\n", 0750);
+  test_support::WriteFile(kPath, "#!/bin/bash\necho theirs\n", 0750);
   ASSERT_EQ(chown(kPath, 41238, 41239), 0);
   ASSERT_EQ(chmod(kPath, 02750), 0);
   {
     ScriptPathGuard guard;
     ASSERT_EQ(unlink(kPath), 0);
-    exec_test::WriteFile(kPath, "#!/bin/bash\necho ours\n", 0700);
+    test_support::WriteFile(kPath, "#!/bin/bash\necho ours\n", 0700);
   }
   struct stat st {};
   ASSERT_EQ(lstat(kPath, &st), 0);
@@ -64,12 +64,12 @@ TEST(ScriptPathGuardTest, PutsBackTheBytesOwnerGroupAndMode) {
   EXPECT_EQ(st.st_uid, 41238u);
   EXPECT_EQ(st.st_gid, 41239u);
   EXPECT_EQ(st.st_mode & 07777, 02750u);
-  EXPECT_EQ(exec_test::ReadFile(kPath), "#!/bin/bash\necho theirs\n");
+  EXPECT_EQ(test_support::ReadFile(kPath), "#!/bin/bash\necho theirs\n");
   unlink(kPath);
 
   {
     ScriptPathGuard guard;  // nothing there: nothing stays
-    exec_test::WriteFile(kPath, "#!/bin/bash\n", 0700);
+    test_support::WriteFile(kPath, "#!/bin/bash\n", 0700);
   }
   EXPECT_NE(lstat(kPath, &st), 0);
 }

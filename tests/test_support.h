@@ -1,5 +1,6 @@
-// Helpers for the tests: temporary directories, whole-file reads and writes, descriptors, running
-// bash, and running code in a forked child (as another uid, in another mount namespace).
+// Helpers for the tests: temporary directories, whole-file reads and writes, descriptors, waiting
+// for a condition, this process's children, running bash, and running code in a forked child (as
+// another uid, in another mount namespace).
 #pragma once
 
 #include <dirent.h>
@@ -14,16 +15,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
-namespace exec_test {
+namespace test_support {
 
 // A fresh directory under /tmp, removed with everything in it.
 class TempDir {
@@ -82,6 +88,50 @@ inline std::vector<std::string> ListDir(const std::string& path) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Calls `done` until it holds or `timeout` has passed, running `between` between the calls (by
+// default a millisecond's sleep; the window tests run GTK's queued events there); returns
+// `done()`.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                      const std::function<void()>& between = {}) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (between) between();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The children of this process not yet collected, with their state letter ('Z' for a zombie,
+// '?' for one that went while it was read).
+inline std::map<pid_t, char> ChildStates() {
+  std::map<pid_t, char> children;
+  for (const std::string& task : ListDir("/proc/self/task")) {
+    std::istringstream pids(ReadFile("/proc/self/task/" + task + "/children").value_or(""));
+    for (pid_t pid; pids >> pid;) {
+      const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+      const std::string::size_type close = stat.rfind(')');
+      children[pid] = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+    }
+  }
+  return children;
+}
+
+// The same children, by pid only.
+inline std::set<pid_t> Children() {
+  std::set<pid_t> pids;
+  for (const auto& [pid, state] : ChildStates()) pids.insert(pid);
+  return pids;
+}
+
+// The name the process runs under (its comm, without the line feed), "" once it is gone.
+inline std::string Comm(pid_t pid) {
+  std::string comm = ReadFile("/proc/" + std::to_string(pid) + "/comm").value_or("");
+  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  return comm;
 }
 
 inline std::vector<std::string> OpenDescriptors() {
@@ -221,4 +271,4 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-}  // namespace exec_test
+}  // namespace test_support

@@ -20,11 +20,9 @@ class FailingForm : public TForm {
     OnCreate = [this] {
       before = true;
       throw std::runtime_error("Executable not found: \"chmod\"");
-      after = true;  // never reached
     };
   }
   bool before = false;
-  bool after = false;
 };
 
 class PlainForm : public TForm {
@@ -41,7 +39,6 @@ TEST(ApplicationTest, OkInTheErrorBoxAbandonsTheHandlerAndCarriesOn) {
   AnswerNextDialog(&seen, Respond(GTK_RESPONSE_OK));
   FailingForm* form = application.CreateForm<FailingForm>();
   EXPECT_TRUE(form->before);
-  EXPECT_FALSE(form->after);
   EXPECT_EQ(seen.title, "Kestrova") << "the application title, not the window's";
   EXPECT_EQ(seen.text,
             "Executable not found: \"chmod\".\n\n"

@@ -27,6 +27,10 @@ class FormKestrovaTest : public ::testing::Test {
     application_.SetTitle(kApplicationTitle);
     form_ = application_.CreateForm<TFormKestrova>();
   }
+  // A terminal a test started ends with the test, pass or fail.
+  void TearDown() override {
+    if (form_->Process.Running()) form_->Process.Deactivate();
+  }
   void Show() { ShowAndActivate(form_->Window()); }
 
   GtkWidget* Panel() const { return form_->PanelComputer.Widget(); }
@@ -316,13 +320,6 @@ TEST_F(FormKestrovaTest, WhileATerminalRunsTabSkipsStartAndVisitsAbort) {
   fake.AddTerminal("xterm", "stay");
   Show();
   gtk_button_clicked(GTK_BUTTON(form_->BitBtnStart.Widget()));
-  // The terminal ends with the test, pass or fail.
-  struct EndTerminal {
-    TProcess& process;
-    ~EndTerminal() {
-      if (process.Running()) process.Deactivate();
-    }
-  } end_terminal{form_->Process};
   ASSERT_TRUE(PumpUntil([&] { return fake.Started("xterm"); }));
   ASSERT_FALSE(form_->BitBtnStart.Enabled());
   ASSERT_TRUE(form_->ButtonAbbruch.Enabled());

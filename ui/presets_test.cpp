@@ -51,6 +51,7 @@ TEST_F(PresetsTest, EveryPresetPutsItsCommandIntoTheCommandField) {
       {form_->ButtonPlatzGesamt, "du -sh /var/lib/snapd/snaps", "du -sh /var/lib/snapd/snaps"},
       {form_->ButtonRefresh, "sudo snap refresh", "sudo snap refresh"},
       {form_->ButtonLoeschen, loeschen, loeschen},
+      // The store button names the page its command opens.
       {form_->ButtonInternet, "/usr/bin/firefox https://snapcraft.io/store",
        "Aufruf snapStore - InternetSeite: https://snapcraft.io/store"},
   };
@@ -160,12 +161,6 @@ TEST_F(PresetsTest, APresetWhileATerminalRunsChangesOnlyTheCommandAndStatus) {
   EXPECT_EQ(form_->Process.ProcessId(), terminal);
   EXPECT_FALSE(form_->BitBtnStart.Enabled());
   EXPECT_TRUE(form_->ButtonAbbruch.Enabled());
-}
-
-TEST(PresetTextsTest, TheStoreButtonNamesThePageItsCommandOpens) {
-  EXPECT_EQ(std::string(kInternetCaption),
-            "Aufruf snapStore - InternetSeite: https://snapcraft.io/store");
-  EXPECT_EQ(std::string(kInternetCommand), "/usr/bin/firefox https://snapcraft.io/store");
 }
 
 }  // namespace

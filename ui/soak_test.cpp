@@ -1,10 +1,9 @@
-// Soak and faults: many Start/Abort cycles through the window's handlers, terminals that ignore
-// SIGTERM or have already ended at every step of Idle -> Running -> Idle, and a refused fork.
+// Soak and faults: many Start/Abort cycles through the window's handlers, and terminals that
+// ignore SIGTERM or have already ended at every step of Idle -> Running -> Idle.
 // Nothing here is timed: what must not grow is children, descriptors and memory.
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +12,6 @@
 #include <map>
 #include <sstream>
 
-#include "exec/errors.h"
 #include "exec/process.h"
 #include "exec/script_file.h"
 #include "tests/test_support.h"
@@ -28,20 +26,8 @@ namespace {
 using expected::kAbortStatus;
 using expected::kStartedStatus;
 using expected::kStartupStatus;
-
-// The children of this process not yet collected, with their state letter ('Z' for a zombie).
-std::map<pid_t, char> Children() {
-  std::map<pid_t, char> children;
-  for (const std::string& task : exec_test::ListDir("/proc/self/task")) {
-    std::istringstream pids(ReadBytes("/proc/self/task/" + task + "/children"));
-    for (pid_t pid; pids >> pid;) {
-      const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
-      const std::string::size_type close = stat.rfind(')');
-      children[pid] = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
-    }
-  }
-  return children;
-}
+using test_support::ChildStates;
+using test_support::Comm;
 
 // VmRSS of this process in KiB.
 long ResidentKiB() {
@@ -55,12 +41,6 @@ long ResidentKiB() {
 // Everything GTK has queued: redraws of the status bar and buttons, idle handlers.
 void DrainEvents() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
-std::string Comm(pid_t pid) {
-  std::string comm = ReadBytes("/proc/" + std::to_string(pid) + "/comm");
-  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-  return comm;
 }
 
 class SoakTest : public KestrovaWindowTest {
@@ -100,15 +80,15 @@ class SoakTest : public KestrovaWindowTest {
   void Soak(int warm_up, int cycles, const std::function<bool(pid_t)>& started,
             const std::function<bool(int)>& ended) {
     for (int i = 0; i < warm_up; ++i) ASSERT_TRUE(Cycle(started, ended)) << "warm-up cycle " << i;
-    const std::map<pid_t, char> children = Children();
-    const std::vector<std::string> descriptors = exec_test::OpenDescriptors();
+    const std::map<pid_t, char> children = ChildStates();
+    const std::vector<std::string> descriptors = test_support::OpenDescriptors();
     const long resident = ResidentKiB();
     ASSERT_GT(resident, 0);
 
     for (int i = 0; i < cycles; ++i) ASSERT_TRUE(Cycle(started, ended)) << "cycle " << i;
 
-    EXPECT_EQ(Children(), children) << "a terminal was left uncollected";
-    EXPECT_EQ(exec_test::OpenDescriptors(), descriptors);
+    EXPECT_EQ(ChildStates(), children) << "a terminal was left uncollected";
+    EXPECT_EQ(test_support::OpenDescriptors(), descriptors);
 #ifndef __SANITIZE_ADDRESS__
     // AddressSanitizer keeps freed blocks in its quarantine and gives new pages shadow memory, so
     // there the resident size grows by design; its leak checker looks for lost memory instead.
@@ -161,7 +141,7 @@ class TerminalFaultTest : public KestrovaWindowTest,
 
   // Children started since the test began (earlier tests may have left theirs).
   std::map<pid_t, char> NewChildren() const {
-    std::map<pid_t, char> children = Children();
+    std::map<pid_t, char> children = ChildStates();
     for (const auto& [pid, state] : earlier_children_) children.erase(pid);
     return children;
   }
@@ -180,7 +160,7 @@ class TerminalFaultTest : public KestrovaWindowTest,
   }
 
   FakeBin fake_;
-  const std::map<pid_t, char> earlier_children_ = Children();
+  const std::map<pid_t, char> earlier_children_ = ChildStates();
 };
 
 TEST_P(TerminalFaultTest, EveryStepOfTheStateTableHoldsItsState) {
@@ -291,39 +271,5 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalFaultTest, ::testing::Values("ignore
                            return std::string(info.param) == "exit" ? "AlreadyEnded"
                                                                     : "IgnoresTerm";
                          });
-
-// As an ordinary user at the process limit (root ignores it) no fork succeeds. The refusal
-// leaves no child and no descriptor behind, and the component works again once the limit allows.
-TEST(ProcessFaultTest, ARefusedForkLeavesNothingBehindAndTheNextActivateWorks) {
-  if (!exec_test::CanActAsOtherUsers()) GTEST_SKIP() << "acting as another user needs root";
-  const std::string report = exec_test::RunInChild([]() -> std::string {
-    if (!exec_test::BecomeUser(41235)) return "cannot change user";
-    // This child is the user's one process; the hard limit leaves room to lift the soft one.
-    const rlimit low{1, 16};
-    if (setrlimit(RLIMIT_NPROC, &low) != 0) return "cannot set the limit";
-    setenv("PATH", "/usr/bin:/bin", 1);
-    const std::vector<std::string> descriptors = exec_test::OpenDescriptors();
-    TProcess process;
-    process.SetCommandLine("sleep 30");
-    std::string result;
-    try {
-      process.Activate();
-      return "started despite the limit";
-    } catch (const Error& e) {
-      result = e.what();
-    }
-    if (process.Running()) result += ", running";
-    if (exec_test::OpenDescriptors() != descriptors) result += ", descriptors changed";
-
-    const rlimit lifted{16, 16};
-    if (setrlimit(RLIMIT_NPROC, &lifted) != 0) return result + ", cannot lift the limit";
-    process.Activate();
-    if (!process.Running()) return result + ", not started after the limit was lifted";
-    process.Deactivate();
-    if (!WIFSIGNALED(process.ExitStatus())) result += ", not ended by Deactivate";
-    return result;
-  });
-  EXPECT_EQ(report, "Failed to Fork process");
-}
 
 }  // namespace

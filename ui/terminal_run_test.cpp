@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 
 #include "exec/script_file.h"
 #include "tests/child_guard.h"
@@ -59,11 +58,6 @@ class TerminalRunTest : public KestrovaWindowTest {
   void Abort() { Press(form_->ButtonAbbruch); }
   bool StartEnabled() const { return form_->BitBtnStart.Enabled(); }
   bool AbortEnabled() const { return form_->ButtonAbbruch.Enabled(); }
-  static std::string Comm(pid_t pid) {
-    std::string comm = ReadBytes("/proc/" + std::to_string(pid) + "/comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    return comm;
-  }
   int ChmodCalls() const {
     std::string calls = fake_.Read("chmod.calls");
     return static_cast<int>(std::count(calls.begin(), calls.end(), '\n'));
@@ -146,7 +140,7 @@ TEST_F(TerminalRunTest, StartWaitsForAModeChangeStillRunning) {
   const pid_t mode_change = form_->Process.ProcessId();
   ChildGuard guard(mode_change);  // a mode change left waiting would outlive the test
   ASSERT_TRUE(form_->Process.Running());
-  ASSERT_EQ(Comm(mode_change), "chmod");
+  ASSERT_EQ(test_support::Comm(mode_change), "chmod");
 
   form_->EditBefehl.SetText("true");
   Start();
@@ -367,7 +361,7 @@ class PrivateTmpStartDeathTest : public ::testing::TestWithParam<MountCase> {};
 
 TEST_P(PrivateTmpStartDeathTest, StartReportsWhatStopsItInTheErrorBox) {
   const MountCase& c = GetParam();
-  if (exec_test::RunInChild([&] { return PrivateTmp(c) ? "yes" : "no"; }) != "yes") {
+  if (test_support::RunInChild([&] { return PrivateTmp(c) ? "yes" : "no"; }) != "yes") {
     GTEST_SKIP() << "no mount namespace with a tmpfs of its own here (needs root)";
   }
   EXPECT_EXIT(StartOnPrivateTmp(c), ::testing::ExitedWithCode(0), ::testing::Eq(c.expected));
@@ -397,8 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 constexpr uid_t kOtherUser = 41237;  // owns what stands at the path
 constexpr uid_t kUser = 41238;       // runs the program
-// Set for the death test's child, which runs the test's body again up to the statement: it
-// finds the parent's stand-ins on PATH and must create nothing of its own.
+// Set for the death test's child, which runs the test's body again: it finds the stand-ins of
+// the process that checks on PATH and must create nothing of its own.
 constexpr char kChildMark[] = "KESTROVA_TEST_REFUSAL_CHILD";
 
 struct RefusalCase {
@@ -413,13 +407,13 @@ void TakeThePath(bool directory) {
   if (directory) {
     mkdir(kScriptPath, 0755);
   } else {
-    exec_test::WriteFile(kScriptPath, "echo the other user's script\n", 0755);
+    test_support::WriteFile(kScriptPath, "echo the other user's script\n", 0755);
     lchown(kScriptPath, kOtherUser, kOtherUser);
   }
 }
 
 void BecomeTheUser() {
-  if (!exec_test::BecomeUser(kUser)) {
+  if (!test_support::BecomeUser(kUser)) {
     std::fprintf(stderr, "cannot change user\n");
     std::_Exit(2);
   }
@@ -454,50 +448,49 @@ void BecomeTheUser() {
   std::_Exit(3);
 }
 
+// What the process that checks sets up for its death test's child, which finds the stand-ins
+// on PATH and the marks in its environment.
+struct ForTheChild {
+  ForTheChild() {
+    fake.AddTerminal("xterm", "stay");
+    chmod(fake.Dir().c_str(), 0777);  // the user may run and record the stand-in
+  }
+  FakeBin fake;
+  // The child must create nothing of its own, and leaves the path to this process's guard.
+  test_support::ScopedEnv mark{kChildMark, "1"};
+  test_support::ScopedEnv no_guard{"KESTROVA_TESTS_NO_SCRIPT", "1"};
+};
+
 class ScriptRefusalDeathTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ScriptRefusalDeathTest, TheNoticeEndsTheProgramWithCodeZeroAndNoTerminalRuns) {
   const RefusalCase& c = GetParam();
-  if (!c.directory && !exec_test::CanActAsOtherUsers())
+  if (!c.directory && !test_support::CanActAsOtherUsers())
     GTEST_SKIP() << "acting as other users needs root";
-  std::optional<FakeBin> fake;
-  std::optional<exec_test::ScopedEnv> mark;
-  std::optional<exec_test::ScopedEnv> no_guard;
-  if (std::getenv(kChildMark) == nullptr) {
-    fake.emplace();
-    fake->AddTerminal("xterm", "stay");
-    chmod(fake->Dir().c_str(), 0777);  // the user may run and record the stand-in
-    mark.emplace(kChildMark, "1");
-    // The child leaves the path to this process's guard.
-    no_guard.emplace("KESTROVA_TESTS_NO_SCRIPT", "1");
-  }
+  // The death test's child runs this body again: it goes straight to the statement, with the
+  // stand-ins this process made.
+  if (std::getenv(kChildMark) != nullptr) RunWithThePathTaken(c);
+  const ForTheChild setup;
   // The notice comes last; a library of the other user's may have complained before it (a
   // stale font cache it cannot rewrite, in a fresh system).
   EXPECT_EXIT(RunWithThePathTaken(c), ::testing::ExitedWithCode(0),
               ::testing::EndsWith("notice [] Skript Kestrova.sh kann nicht anlegen werden! Bitte "
                             "Verzeichnisse und Rechte prüfen!\n"));
-  no_guard.reset();
-  mark.reset();
-  // Only this process gets here (the death test's child ends inside EXPECT_EXIT), and it made
-  // the stand-ins.
-  if (!fake.has_value()) {
-    ADD_FAILURE() << "no stand-ins in the process that checks";
-    return;
-  }
-  ChildGuard terminal(fake->Started("xterm") ? fake->Pid("xterm") : 0, false);
-  EXPECT_FALSE(fake->Started("xterm")) << "a terminal ran what stands at the path";
+  const FakeBin& fake = setup.fake;
+  ChildGuard terminal(fake.Started("xterm") ? fake.Pid("xterm") : 0, false);
+  EXPECT_FALSE(fake.Started("xterm")) << "a terminal ran what stands at the path";
 
   struct stat st {};
   ASSERT_EQ(lstat(kScriptPath, &st), 0);
   if (c.directory) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(exec_test::ListDir(kScriptPath), std::vector<std::string>{});
+    EXPECT_EQ(test_support::ListDir(kScriptPath), std::vector<std::string>{});
   } else {
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_uid, kOtherUser);
     EXPECT_EQ(ReadBytes(kScriptPath), "echo the other user's script\n");
   }
-  for (const std::string& name : exec_test::ListDir("/tmp")) {
+  for (const std::string& name : test_support::ListDir("/tmp")) {
     EXPECT_NE(name.rfind(".Kestrova.sh.", 0), 0u) << "a new text was left behind: " << name;
   }
   std::filesystem::remove_all(kScriptPath);

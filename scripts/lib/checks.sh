@@ -25,3 +25,17 @@ kestrova_gtk_for() {
   fi
   echo "${value:-auto}"
 }
+# progress LOG PATTERN COMMAND...: runs COMMAND with all its output written to LOG and shows, as
+# they come, the lines that match PATTERN (an extended regular expression), indented: a long step
+# shows how far it is, and the whole log is still there for the failure report. Returns
+# COMMAND's status.
+progress() {
+  local log=$1 pattern=$2
+  shift 2
+  "$@" 2>&1 | tee "$log" | { grep --line-buffered -E -- "$pattern" || true; } | sed -u 's/^/    /'
+  return "${PIPESTATUS[0]}"
+}
+# What progress shows of a build (make's "[ 42%] ...", ninja's "[12/80] ...") and of ctest
+# ("12/118 Test  #7: ...   Passed    0.12 sec").
+build_steps='^\[ *[0-9]+(%|/[0-9]+)\] '
+ctest_steps='^ *[0-9]+/[0-9]+ Test +#'
