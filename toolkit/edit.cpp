@@ -1,17 +1,8 @@
 #include "toolkit/edit.h"
 
 #include <cstring>
-#include <stdexcept>
 
 #include "toolkit/message_box.h"
-
-namespace {
-
-constexpr char kTooLongNotice[] =
-    "Der Text ist zu lang für das Eingabefeld (höchstens 65534 Byte). Das Feld bleibt "
-    "unverändert.";
-
-}  // namespace
 
 TEdit::TEdit(const char* name) : TControl(gtk_entry_new(), name) {
   gtk_entry_set_has_frame(GTK_ENTRY(Widget()), TRUE);
@@ -33,10 +24,8 @@ TEdit::~TEdit() {
 
 void TEdit::SetText(const std::string& text) {
   // Cutting it would change what the text says, and a command must run whole or not at all.
-  if (static_cast<long>(text.size()) > kEditMaxBytes) {
-    throw std::length_error("Text too long for an edit field: " + std::to_string(text.size()) +
-                            " bytes, at most " + std::to_string(kEditMaxBytes));
-  }
+  // A longer text is a program's fault, never a user's: what an edit holds always fits.
+  g_return_if_fail(static_cast<long>(text.size()) <= kEditMaxBytes);
   setting_text_ = true;
   gtk_entry_set_text(GTK_ENTRY(Widget()), text.c_str());
   setting_text_ = false;
@@ -152,7 +141,9 @@ gboolean TEdit::OnIdleRefused(gpointer self) {
   auto* edit = static_cast<TEdit*>(self);
   edit->pending_notice_ = 0;
   edit->restoring_ = false;
-  edit->Fire([](TControl&) { ShowNotice(kTooLongNotice); });
+  if (!edit->too_long_notice_.empty()) {
+    edit->Fire([&notice = edit->too_long_notice_](TControl&) { ShowNotice(notice); });
+  }
   // Only now: the notice takes the primary selection, which clears the edit's selection.
   gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), edit->refused_anchor_,
                              edit->refused_caret_);

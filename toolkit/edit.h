@@ -3,7 +3,7 @@
 //
 // It holds at most kEditMaxBytes bytes of UTF-8 (GTK's entry would silently drop the rest of an
 // insert). A paste, drop or typing that would not fit whole is refused: the edit stays exactly
-// as it was (text, caret and selection) and a plain notice says why.
+// as it was (text, caret and selection) and a plain notice says why (SetTooLongNotice).
 #pragma once
 
 #include <string>
@@ -17,10 +17,13 @@ class TEdit : public TControl {
   explicit TEdit(const char* name);
   ~TEdit() override;
 
-  // Replaces the text and puts the caret at its start. Not reported as a change. A text longer
-  // than kEditMaxBytes throws std::length_error and leaves the edit as it was.
+  // Replaces the text and puts the caret at its start. Not reported as a change. The text must
+  // fit: a longer one is a caller's fault, which GLib reports as a critical warning, and leaves
+  // the edit as it was.
   void SetText(const std::string& text) override;
   std::string Text() const override;
+  // The text of the plain notice after a refused insert; none while it is empty.
+  void SetTooLongNotice(const std::string& notice) { too_long_notice_ = notice; }
 
   // After every change of text by the user: once, at the next idle moment, with the text as it
   // then stands (typing over a selection changes it twice, to "" and then to the new text).
@@ -54,6 +57,7 @@ class TEdit : public TControl {
   int refused_caret_ = 0;
   int refused_anchor_ = 0;
 
+  std::string too_long_notice_;
   guint pending_change_ = 0;
   guint pending_forget_ = 0;
   guint pending_notice_ = 0;

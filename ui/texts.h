@@ -84,6 +84,11 @@ inline constexpr char kAbortMessage[] = "Ende / Abbruch angefordert.";
 inline constexpr char kNoCommandNotice[] = "Fehler: Kein Befehl eingegeben!";
 inline constexpr char kScriptNotCreatedNotice[] =
     "Skript Kestrova.sh kann nicht anlegen werden! Bitte Verzeichnisse und Rechte prüfen!";
+// After an insert into a field that holds at most `max_bytes` bytes was refused.
+inline std::string TooLongNotice(long max_bytes) {
+  return "Der Text ist zu lang für das Eingabefeld (höchstens " + std::to_string(max_bytes) +
+         " Byte). Das Feld bleibt unverändert.";
+}
 
 // "Befehl "<text>" gewählt."
 std::string SelectionMessage(const std::string& text);
