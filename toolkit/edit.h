@@ -6,6 +6,7 @@
 // as it was (text, caret and selection) and a plain notice says why (SetTooLongNotice).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "toolkit/control.h"
@@ -42,29 +43,31 @@ class TEdit : public TControl {
   static gboolean OnIdleForget(gpointer self);
   static gboolean OnIdleRefused(gpointer self);
 
-  // What the user's last deletion removed, for as long as the action that did it runs: a paste
-  // over a selection deletes the selection before it inserts.
-  struct Deletion {
+  // The refusal of an insert that would not fit: all that it keeps, entered by Refuse and ended
+  // by OnIdleRefused. edit.cpp states the order of GTK's signals that it relies on.
+  struct TDeletion {  // what the user's last deletion removed, and the selection before it
     int start = 0;
     std::string text;
     int caret = 0;
     int anchor = 0;
     bool change_pending = false;  // an earlier change was still to be reported
   };
-  void Restore(const Deletion& deletion);
-  // Where the caret and the other end of the selection were before a refused insert; GTK moves
-  // the caret after an insert, whether it took place or not.
-  int refused_caret_ = 0;
-  int refused_anchor_ = 0;
+  struct TRefusal {
+    std::optional<TDeletion> deletion;  // while the action that deleted runs
+    guint forget = 0;                   // the idle source that ends `deletion`
+    guint notice = 0;                   // the idle source of OnIdleRefused
+    int caret = 0;                      // the selection to put back after the notice
+    int anchor = 0;
+    bool hides_changes = false;  // from putting a deletion back until the notice
+  };
+  void RememberDeletion(GtkEditable* editable, gint start, gint end);
+  void Refuse(GtkEditable* editable);
+  void PutBack(GtkEditable* editable, const TDeletion& deletion);
 
   std::string too_long_notice_;
+  TRefusal refusal_;
   guint pending_change_ = 0;
-  guint pending_forget_ = 0;
-  guint pending_notice_ = 0;
-  Deletion deletion_;
-  bool has_deletion_ = false;
   bool setting_text_ = false;
-  bool restoring_ = false;  // from a refused insert until its notice
   bool pressed_ = false;
   bool focusing_click_ = false;
 };
