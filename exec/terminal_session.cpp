@@ -16,16 +16,17 @@ std::string ModeChangeCommandLine(const std::string& script_path) {
 }
 
 void TTerminalSession::StartModeChange() {
-  Run(Kind::kModeChange, ModeChangeCommandLine(kScriptPath));
+  Run(Kind::kModeChange, ModeChangeCommandLine(ScriptFile.Path()));
 }
 
 void TTerminalSession::StartTerminal() {
   LetGo();
+  const std::string& path = ScriptFile.Path();
   // A terminal would only say "Permission denied" and leave the window saying it started.
-  CheckScriptExecutable(kScriptPath);
+  CheckScriptExecutable(path);
   // From here on every open of the script is the terminal's.
-  ScriptLock.WatchOpens(kScriptPath);
-  Run(Kind::kTerminal, TerminalCommandLine(kScriptPath));
+  ScriptLock.WatchOpens(path);
+  Run(Kind::kTerminal, TerminalCommandLine(path));
   ScriptLock.HandOver(process_.ProcessId());
 }
 

@@ -35,7 +35,7 @@ void WatchHandOver(TApplication& application) {
 void TFormKestrova::FormCreate() {
   {
     // The start-up form replaces the script too, so it waits for its turn like Start.
-    TScriptTurn turn(kScriptPath);
+    TScriptTurn turn(ScriptFile.Path());
     WriteScriptOrEnd(Application(), [] { WriteStartupScript(); });
   }
   Session.StartModeChange();
@@ -49,7 +49,7 @@ void TFormKestrova::BitBtnStartClick(TControl&) {
     FormCreate();
     return;
   }
-  TScriptTurn turn(kScriptPath);
+  TScriptTurn turn(ScriptFile.Path());
   WriteScriptOrEnd(Application(), [&] { WriteRunScript(command); });
   ButtonAbbruch.SetEnabled(true);
   BitBtnStart.SetEnabled(false);
