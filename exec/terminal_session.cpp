@@ -35,7 +35,7 @@ void TTerminalSession::Abort() { process_.Deactivate(); }
 void TTerminalSession::LetGo() {
   // Activating while a child runs would silently start nothing.
   if (process_.Running() &&
-      (running_ != Kind::kModeChange || !process_.WaitOnExit(kModeChangeBound))) {
+      (last_started_ != Kind::kModeChange || !process_.WaitOnExit(kModeChangeBound))) {
     process_.Release();
   }
 }
@@ -43,6 +43,6 @@ void TTerminalSession::LetGo() {
 void TTerminalSession::Run(Kind kind, const std::string& command_line) {
   LetGo();
   process_.SetCommandLine(command_line);
-  running_ = kind;
+  last_started_ = kind;
   process_.Activate();
 }

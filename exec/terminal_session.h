@@ -38,5 +38,5 @@ class TTerminalSession {
   void Run(Kind kind, const std::string& command_line);
 
   TProcess& process_;
-  Kind running_ = Kind::kModeChange;
+  Kind last_started_ = Kind::kModeChange;  // what the process started last
 };

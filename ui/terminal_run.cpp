@@ -38,7 +38,7 @@ void TFormKestrova::FormCreate() {
     TScriptTurn turn(ScriptFile.Path());
     WriteScriptOrEnd(Application(), [] { WriteStartupScript(); });
   }
-  Session.StartModeChange();
+  session_.StartModeChange();
   WriteStatus(kStartupMessage);
 }
 
@@ -53,13 +53,13 @@ void TFormKestrova::BitBtnStartClick(TControl&) {
   WriteScriptOrEnd(Application(), [&] { WriteRunScript(command); });
   ButtonAbbruch.SetEnabled(true);
   BitBtnStart.SetEnabled(false);
-  Session.StartTerminal();
+  session_.StartTerminal();
   WatchHandOver(Application());
   WriteStatus(kStartedMessage);
 }
 
 void TFormKestrova::ButtonAbbruchClick(TControl&) {
-  Session.Abort();
+  session_.Abort();
   BitBtnStart.SetEnabled(true);
   ButtonAbbruch.SetEnabled(false);
   WriteStatus(kAbortMessage);
