@@ -6,7 +6,6 @@
 
 inline constexpr char kApplicationTitle[] = "Kestrova";
 inline constexpr char kWindowCaption[] = "Kestrova   (V. 2024-11-11)";
-inline constexpr char kStoreAddress[] = "https://snapcraft.io/store";
 
 inline constexpr char kStartCaption[] = "Start Befehl";
 inline constexpr char kBefehlCaption[] = "Befehl:";
