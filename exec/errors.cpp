@@ -70,8 +70,6 @@ Error ExecutableNotFound(const std::string& name) {
 
 Error ForkFailed() { return Error("Failed to Fork process"); }
 
-Error ListIndexOutOfBounds() { return Error("List index out of bounds"); }
-
 Error ExecFailed(const std::string& name, int error_number, ChildStep step) {
   // The exec itself is what a user meets; the steps before it cannot fail with valid arguments,
   // and say which one did if they ever do.

@@ -38,7 +38,6 @@ std::string InOutErrorText(int error_number);
 
 Error ExecutableNotFound(const std::string& name);  // Executable not found: "name"
 Error ForkFailed();                                 // Failed to Fork process
-Error ListIndexOutOfBounds();                       // List index out of bounds
 
 // The steps of a started child between its fork and its exec, each of which can fail.
 enum class ChildStep : std::uint8_t { kResetSignals, kRestoreMask, kExecute };

@@ -12,7 +12,7 @@
 
 #include "exec/errors.h"
 
-TScriptFile ScriptFile;
+TScriptFile ScriptFile(kScriptPath);
 std::string ScriptLine;
 
 namespace {

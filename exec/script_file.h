@@ -9,12 +9,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+// Where the script lies. Only the script's writer names it: the program-wide ScriptFile is bound
+// to it from the start, and whatever else needs the path asks ScriptFile for it.
 inline constexpr char kScriptPath[] = "/tmp/Kestrova.sh";
 
 class TScriptFile {
  public:
-  TScriptFile() = default;
+  explicit TScriptFile(std::string path = "") : path_(std::move(path)) {}
   TScriptFile(const TScriptFile&) = delete;
   TScriptFile& operator=(const TScriptFile&) = delete;
   ~TScriptFile();  // discards an unfinished rewrite
@@ -46,6 +49,7 @@ class TScriptFile {
   size_t buffered_ = 0;
 };
 
+// Bound to kScriptPath.
 extern TScriptFile ScriptFile;
 extern std::string ScriptLine;
 

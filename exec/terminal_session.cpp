@@ -16,16 +16,17 @@ std::string ModeChangeCommandLine(const std::string& script_path) {
 }
 
 void TTerminalSession::StartModeChange() {
-  Run(Kind::kModeChange, ModeChangeCommandLine(kScriptPath));
+  Run(Kind::kModeChange, ModeChangeCommandLine(ScriptFile.Path()));
 }
 
 void TTerminalSession::StartTerminal() {
   LetGo();
+  const std::string& path = ScriptFile.Path();
   // A terminal would only say "Permission denied" and leave the window saying it started.
-  CheckScriptExecutable(kScriptPath);
+  CheckScriptExecutable(path);
   // From here on every open of the script is the terminal's.
-  ScriptLock.WatchOpens(kScriptPath);
-  Run(Kind::kTerminal, TerminalCommandLine(kScriptPath));
+  ScriptLock.WatchOpens(path);
+  Run(Kind::kTerminal, TerminalCommandLine(path));
   ScriptLock.HandOver(process_.ProcessId());
 }
 
@@ -34,7 +35,7 @@ void TTerminalSession::Abort() { process_.Deactivate(); }
 void TTerminalSession::LetGo() {
   // Activating while a child runs would silently start nothing.
   if (process_.Running() &&
-      (running_ != Kind::kModeChange || !process_.WaitOnExit(mode_change_bound_))) {
+      (last_started_ != Kind::kModeChange || !process_.WaitOnExit(mode_change_bound_))) {
     process_.Release();
   }
 }
@@ -42,6 +43,6 @@ void TTerminalSession::LetGo() {
 void TTerminalSession::Run(Kind kind, const std::string& command_line) {
   LetGo();
   process_.SetCommandLine(command_line);
-  running_ = kind;
+  last_started_ = kind;
   process_.Activate();
 }

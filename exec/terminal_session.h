@@ -1,6 +1,6 @@
 // The window's one process, without the window: the mode change after the start-up script and
-// the terminal that runs the run script, both at kScriptPath. The window writes the script
-// (exec/script_file.h) and drives Start and Abort through this.
+// the terminal that runs the run script, both at the path ScriptFile is bound to. The window writes
+// the script (exec/script_file.h) and drives Start and Abort through this.
 #pragma once
 
 #include <chrono>
@@ -43,5 +43,5 @@ class TTerminalSession {
 
   TProcess& process_;
   std::chrono::milliseconds mode_change_bound_;
-  Kind running_ = Kind::kModeChange;
+  Kind last_started_ = Kind::kModeChange;  // what the process started last
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the folders include one another only downwards, so the include graph between them
-# has no cycle: app -> ui -> toolkit -> exec, app -> res. exec/ includes no other folder and no
-# GTK, GDK or GLib header. Tests may include tests/ besides; bench/ and fuzz/ stand outside.
+# has no cycle: app -> ui -> toolkit, ui -> exec, app -> res. exec/ includes no other folder and
+# no GTK, GDK or GLib header; toolkit/ no folder but itself. Tests may include tests/ besides; bench/ and fuzz/ stand outside.
 # Usage: scripts/check-layers.sh [BUILD_DIR]   (the argument is accepted like the other checks')
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,7 @@ source "$top/scripts/lib/checks.sh"
 declare -A allowed=(
   [exec]=""
   [res]=""
-  [toolkit]="exec"
+  [toolkit]=""
   [ui]="toolkit exec"
   [app]="ui toolkit exec res"
   [tests]="ui toolkit exec res"

@@ -25,7 +25,6 @@ class TApplication {
 
   // Kept for the error box alone: it is not handed to the toolkit.
   void SetTitle(const std::string& title) { title_ = title; }
-  const std::string& Title() const { return title_; }
 
   // Initialises the widget toolkit. Returns false when there is no display to open.
   bool Initialize(int* argc, char*** argv);

@@ -1,17 +1,9 @@
 #include "toolkit/edit.h"
 
 #include <cstring>
-#include <stdexcept>
+#include <utility>
 
 #include "toolkit/message_box.h"
-
-namespace {
-
-constexpr char kTooLongNotice[] =
-    "Der Text ist zu lang für das Eingabefeld (höchstens 65534 Byte). Das Feld bleibt "
-    "unverändert.";
-
-}  // namespace
 
 TEdit::TEdit(const char* name) : TControl(gtk_entry_new(), name) {
   gtk_entry_set_has_frame(GTK_ENTRY(Widget()), TRUE);
@@ -26,17 +18,15 @@ TEdit::TEdit(const char* name) : TControl(gtk_entry_new(), name) {
 }
 
 TEdit::~TEdit() {
-  for (guint source : {pending_change_, pending_forget_, pending_notice_}) {
+  for (guint source : {pending_change_, refusal_.forget, refusal_.notice}) {
     if (source != 0) g_source_remove(source);
   }
 }
 
 void TEdit::SetText(const std::string& text) {
   // Cutting it would change what the text says, and a command must run whole or not at all.
-  if (static_cast<long>(text.size()) > kEditMaxBytes) {
-    throw std::length_error("Text too long for an edit field: " + std::to_string(text.size()) +
-                            " bytes, at most " + std::to_string(kEditMaxBytes));
-  }
+  // A longer text is a program's fault, never a user's: what an edit holds always fits.
+  g_return_if_fail(static_cast<long>(text.size()) <= kEditMaxBytes);
   setting_text_ = true;
   gtk_entry_set_text(GTK_ENTRY(Widget()), text.c_str());
   setting_text_ = false;
@@ -47,7 +37,7 @@ std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget()))
 
 void TEdit::OnChanged(GtkEditable*, gpointer self) {
   auto* edit = static_cast<TEdit*>(self);
-  if (edit->setting_text_ || edit->restoring_ || edit->pending_change_ != 0) return;
+  if (edit->setting_text_ || edit->refusal_.hides_changes || edit->pending_change_ != 0) return;
   edit->pending_change_ = g_idle_add(OnIdleChange, edit);
 }
 
@@ -90,21 +80,38 @@ gboolean TEdit::OnRelease(GtkWidget* widget, GdkEventButton* event, gpointer sel
   return FALSE;
 }
 
+// Refusing an insert that would not fit rests on the order in which GTK acts on the user's
+// paste, drop or key, each one action in one dispatch of the main loop:
+//  1. Over a selection it first deletes the selection ("delete-text"), then inserts
+//     ("insert-text"). Undoing the insert therefore means putting the deletion back.
+//  2. "changed" follows each, but it may come only at the end of the action, after the
+//     "insert-text" handler has returned: the change of a deletion put back must still be hidden.
+//  3. After "insert-text" GTK moves the caret, also when the insert was stopped: the selection
+//     to put back is taken before.
+//  4. An idle callback added during the action runs only after it: a deletion is the one that
+//     made room for an insert until then, and the notice comes outside GTK's handlers.
+//  5. The notice takes the primary selection, which clears the edit's selection: that is put
+//     back only after the notice.
+
 void TEdit::OnDeleteText(GtkEditable* editable, gint start, gint end, gpointer self) {
   auto* edit = static_cast<TEdit*>(self);
-  if (edit->setting_text_) return;
+  if (!edit->setting_text_) edit->RememberDeletion(editable, start, end);
+}
+
+void TEdit::RememberDeletion(GtkEditable* editable, gint start, gint end) {
   gchar* text = gtk_editable_get_chars(editable, start, end);
   const int caret = gtk_editable_get_position(editable);
-  edit->deletion_ = {start, text, caret, caret == start ? end : start, edit->pending_change_ != 0};
+  refusal_.deletion =
+      TDeletion{start, text, caret, caret == start ? end : start, pending_change_ != 0};
   g_free(text);
-  edit->has_deletion_ = true;
-  if (edit->pending_forget_ == 0) edit->pending_forget_ = g_idle_add(OnIdleForget, edit);
+  // Forgotten once the action has ended (4).
+  if (refusal_.forget == 0) refusal_.forget = g_idle_add(OnIdleForget, this);
 }
 
 gboolean TEdit::OnIdleForget(gpointer self) {
   auto* edit = static_cast<TEdit*>(self);
-  edit->pending_forget_ = 0;
-  edit->has_deletion_ = false;
+  edit->refusal_.forget = 0;
+  edit->refusal_.deletion.reset();
   return G_SOURCE_REMOVE;
 }
 
@@ -115,46 +122,53 @@ void TEdit::OnInsertText(GtkEditable* editable, const gchar* text, gint length, 
   const long now =
       static_cast<long>(gtk_entry_buffer_get_bytes(gtk_entry_get_buffer(GTK_ENTRY(editable))));
   const long more = length >= 0 ? length : static_cast<long>(strlen(text));
-  if (now + more <= kEditMaxBytes) return;
-  g_signal_stop_emission_by_name(editable, "insert-text");
-  // Undo the deletion that made room for this insert (typing or pasting over a selection).
-  if (edit->has_deletion_) {
-    edit->Restore(edit->deletion_);
-  } else {
-    gint start = 0, end = 0;
-    gtk_editable_get_selection_bounds(editable, &start, &end);
-    edit->refused_caret_ = gtk_editable_get_position(editable);
-    edit->refused_anchor_ = edit->refused_caret_ == start ? end : start;
-  }
-  // Told once GTK is done with the action that inserted, outside its handlers.
-  if (edit->pending_notice_ == 0) edit->pending_notice_ = g_idle_add(OnIdleRefused, edit);
+  if (now + more > kEditMaxBytes) edit->Refuse(editable);
 }
 
-void TEdit::Restore(const Deletion& deletion) {
-  has_deletion_ = false;
+void TEdit::Refuse(GtkEditable* editable) {
+  g_signal_stop_emission_by_name(editable, "insert-text");
+  // Typing or pasting over a selection deleted it first (1): put it back.
+  if (refusal_.deletion) {
+    const TDeletion deletion = std::move(*refusal_.deletion);
+    refusal_.deletion.reset();
+    PutBack(editable, deletion);
+  } else {
+    // Before GTK moves the caret (3).
+    gint start = 0, end = 0;
+    gtk_editable_get_selection_bounds(editable, &start, &end);
+    refusal_.caret = gtk_editable_get_position(editable);
+    refusal_.anchor = refusal_.caret == start ? end : start;
+  }
+  // Outside GTK's handlers, once the action has ended (4).
+  if (refusal_.notice == 0) refusal_.notice = g_idle_add(OnIdleRefused, this);
+}
+
+void TEdit::PutBack(GtkEditable* editable, const TDeletion& deletion) {
   setting_text_ = true;  // neither checked nor reported: it only puts back what was there
   gint at = deletion.start;
-  gtk_editable_insert_text(GTK_EDITABLE(Widget()), deletion.text.c_str(),
-                           static_cast<gint>(deletion.text.size()), &at);
+  gtk_editable_insert_text(editable, deletion.text.c_str(), static_cast<gint>(deletion.text.size()),
+                           &at);
   setting_text_ = false;
-  refused_caret_ = deletion.caret;
-  refused_anchor_ = deletion.anchor;
+  refusal_.caret = deletion.caret;
+  refusal_.anchor = deletion.anchor;
   // The text is as it was: the deletion was no change to report, also when GTK tells of it only
-  // at the end of the action.
+  // after this (2).
   if (!deletion.change_pending && pending_change_ != 0) {
     g_source_remove(pending_change_);
     pending_change_ = 0;
   }
-  restoring_ = !deletion.change_pending;
+  refusal_.hides_changes = !deletion.change_pending;
 }
 
 gboolean TEdit::OnIdleRefused(gpointer self) {
   auto* edit = static_cast<TEdit*>(self);
-  edit->pending_notice_ = 0;
-  edit->restoring_ = false;
-  edit->Fire([](TControl&) { ShowNotice(kTooLongNotice); });
-  // Only now: the notice takes the primary selection, which clears the edit's selection.
-  gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), edit->refused_anchor_,
-                             edit->refused_caret_);
+  TRefusal& refusal = edit->refusal_;
+  refusal.notice = 0;
+  refusal.hides_changes = false;
+  if (!edit->too_long_notice_.empty()) {
+    edit->Fire([&notice = edit->too_long_notice_](TControl&) { ShowNotice(notice); });
+  }
+  // Only after the notice (5).
+  gtk_editable_select_region(GTK_EDITABLE(edit->Widget()), refusal.anchor, refusal.caret);
   return G_SOURCE_REMOVE;
 }

@@ -3,9 +3,10 @@
 //
 // It holds at most kEditMaxBytes bytes of UTF-8 (GTK's entry would silently drop the rest of an
 // insert). A paste, drop or typing that would not fit whole is refused: the edit stays exactly
-// as it was (text, caret and selection) and a plain notice says why.
+// as it was (text, caret and selection) and a plain notice says why (SetTooLongNotice).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "toolkit/control.h"
@@ -17,10 +18,13 @@ class TEdit : public TControl {
   explicit TEdit(const char* name);
   ~TEdit() override;
 
-  // Replaces the text and puts the caret at its start. Not reported as a change. A text longer
-  // than kEditMaxBytes throws std::length_error and leaves the edit as it was.
+  // Replaces the text and puts the caret at its start. Not reported as a change. The text must
+  // fit: a longer one is a caller's fault, which GLib reports as a critical warning, and leaves
+  // the edit as it was.
   void SetText(const std::string& text) override;
   std::string Text() const override;
+  // The text of the plain notice after a refused insert; none while it is empty.
+  void SetTooLongNotice(const std::string& notice) { too_long_notice_ = notice; }
 
   // After every change of text by the user: once, at the next idle moment, with the text as it
   // then stands (typing over a selection changes it twice, to "" and then to the new text).
@@ -39,28 +43,31 @@ class TEdit : public TControl {
   static gboolean OnIdleForget(gpointer self);
   static gboolean OnIdleRefused(gpointer self);
 
-  // What the user's last deletion removed, for as long as the action that did it runs: a paste
-  // over a selection deletes the selection before it inserts.
-  struct Deletion {
+  // The refusal of an insert that would not fit: all that it keeps, entered by Refuse and ended
+  // by OnIdleRefused. edit.cpp states the order of GTK's signals that it relies on.
+  struct TDeletion {  // what the user's last deletion removed, and the selection before it
     int start = 0;
     std::string text;
     int caret = 0;
     int anchor = 0;
     bool change_pending = false;  // an earlier change was still to be reported
   };
-  void Restore(const Deletion& deletion);
-  // Where the caret and the other end of the selection were before a refused insert; GTK moves
-  // the caret after an insert, whether it took place or not.
-  int refused_caret_ = 0;
-  int refused_anchor_ = 0;
+  struct TRefusal {
+    std::optional<TDeletion> deletion;  // while the action that deleted runs
+    guint forget = 0;                   // the idle source that ends `deletion`
+    guint notice = 0;                   // the idle source of OnIdleRefused
+    int caret = 0;                      // the selection to put back after the notice
+    int anchor = 0;
+    bool hides_changes = false;  // from putting a deletion back until the notice
+  };
+  void RememberDeletion(GtkEditable* editable, gint start, gint end);
+  void Refuse(GtkEditable* editable);
+  void PutBack(GtkEditable* editable, const TDeletion& deletion);
 
+  std::string too_long_notice_;
+  TRefusal refusal_;
   guint pending_change_ = 0;
-  guint pending_forget_ = 0;
-  guint pending_notice_ = 0;
-  Deletion deletion_;
-  bool has_deletion_ = false;
   bool setting_text_ = false;
-  bool restoring_ = false;  // from a refused insert until its notice
   bool pressed_ = false;
   bool focusing_click_ = false;
 };

@@ -1,7 +1,5 @@
 #include "toolkit/form.h"
 
-#include <gdk/gdkx.h>
-
 #include <optional>
 
 #include "toolkit/application.h"
@@ -95,15 +93,6 @@ gboolean TForm::OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gp
 }
 
 void TForm::Show() { gtk_widget_show(window_); }
-
-void TForm::BringToFront() {
-  // Called from a socket, not an input event, so there is no event time: a fresh server time
-  // stands for the user's new start, which focus-stealing prevention would otherwise refuse.
-  GdkWindow* window = gtk_widget_get_window(window_);
-  gtk_window_present_with_time(
-      GTK_WINDOW(window_), window != nullptr ? gdk_x11_get_server_time(window) : GDK_CURRENT_TIME);
-  gdk_display_sync(gtk_widget_get_display(window_));
-}
 
 void TForm::DoCreate() {
   if (OnCreate) OnCreate();

@@ -34,9 +34,6 @@ class TForm : public TParent {
   // window is then placed again.
   void PlaceOnScreen();
   void Show();
-  // Raises the window, restores it when iconified and gives it the focus, as a start of the
-  // program by the user asks for; the X server has the request when this returns.
-  void BringToFront();
 
   // The creation handler: runs once, before the window is on screen.
   std::function<void()> OnCreate;

@@ -9,7 +9,6 @@ TLabel::TLabel(const char* name) : TControl(gtk_label_new(""), name) {
 #endif
 }
 
-void TLabel::SetPosition(int left, int top) { SetBounds(left, top, -1, -1); }
 
 void TLabel::SetCaption(const std::string& caption) {
   gtk_label_set_text(GTK_LABEL(Widget()), caption.c_str());

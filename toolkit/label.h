@@ -8,8 +8,6 @@
 class TLabel : public TControl {
  public:
   explicit TLabel(const char* name);
-  // Only the position is taken: the label's size follows its text.
-  void SetPosition(int left, int top);
   void SetCaption(const std::string& caption);
   std::string Caption() const;
   std::string Text() const override { return Caption(); }

@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,30 +28,36 @@ int Inside(int start, int length, int room, int room_length) {
   return std::max(room, std::min(start, room + room_length - length));
 }
 
-}  // namespace
-
-GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
-  const GdkRectangle monitor = PrimaryMonitor(screen);
-
-  // Four CARDINALs: x, y, width, height. The length asked for counts bytes on the wire (32 bits
-  // each); what comes back are C longs.
-  constexpr gulong kWanted = 4 * 4;
+// The first four 32-bit CARDINALs of `property` on `window`, if it has that many.
+std::optional<std::array<int, 4>> FourCardinals(GdkWindow* window, const char* property) {
   GdkAtom type = GDK_NONE;
   gint format = 0;
   gint length = 0;
   guchar* data = nullptr;
-  gboolean found = gdk_property_get(
-      gdk_screen_get_root_window(screen), gdk_atom_intern_static_string("_NET_WORKAREA"),
-      gdk_atom_intern_static_string("CARDINAL"), 0, kWanted, FALSE, &type, &format, &length, &data);
-  GdkRectangle area = monitor;
-  // 32-bit CARDINALs come back as C longs.
-  if (found && format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
-    const long* values = reinterpret_cast<const long*>(data);
-    GdkRectangle work{static_cast<int>(values[0]), static_cast<int>(values[1]),
-                      static_cast<int>(values[2]), static_cast<int>(values[3])};
-    if (!gdk_rectangle_intersect(&monitor, &work, &area)) area = monitor;
+  std::optional<std::array<int, 4>> values;
+  // The length asked for counts bytes on the wire (32 bits each); what comes back are C longs.
+  if (gdk_property_get(window, gdk_atom_intern_static_string(property),
+                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
+                       &length, &data) &&
+      format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
+    const long* longs = reinterpret_cast<const long*>(data);
+    values = std::array<int, 4>{static_cast<int>(longs[0]), static_cast<int>(longs[1]),
+                                static_cast<int>(longs[2]), static_cast<int>(longs[3])};
   }
   g_free(data);
+  return values;
+}
+
+}  // namespace
+
+GdkRectangle PrimaryWorkArea(GdkScreen* screen) {
+  const GdkRectangle monitor = PrimaryMonitor(screen);
+  GdkRectangle area = monitor;
+  // x, y, width, height
+  if (auto work = FourCardinals(gdk_screen_get_root_window(screen), "_NET_WORKAREA")) {
+    const GdkRectangle rectangle{(*work)[0], (*work)[1], (*work)[2], (*work)[3]};
+    if (!gdk_rectangle_intersect(&monitor, &rectangle, &area)) area = monitor;
+  }
   return area;
 }
 
@@ -62,22 +69,10 @@ GdkPoint CentredOnScreen(GdkScreen* screen, int width, int height) {
 }
 
 std::optional<TFrameExtents> PublishedFrameExtents(GdkWindow* window) {
-  GdkAtom type = GDK_NONE;
-  gint format = 0;
-  gint length = 0;
-  guchar* data = nullptr;
-  std::optional<TFrameExtents> extents;
-  // Left, right, top, bottom; 32-bit CARDINALs come back as C longs.
-  if (gdk_property_get(window, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
-                       &length, &data) &&
-      format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
-    const long* values = reinterpret_cast<const long*>(data);
-    extents = TFrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]),
-                            static_cast<int>(values[2]), static_cast<int>(values[3])};
-  }
-  g_free(data);
-  return extents;
+  // left, right, top, bottom
+  const auto sides = FourCardinals(window, "_NET_FRAME_EXTENTS");
+  if (!sides) return std::nullopt;
+  return TFrameExtents{(*sides)[0], (*sides)[1], (*sides)[2], (*sides)[3]};
 }
 
 std::optional<TFrameExtents> AskFrameExtents(GtkWidget* window, int timeout_ms) {

@@ -1,12 +1,6 @@
 #include "toolkit/status_bar.h"
 
-#include "exec/errors.h"
-
 namespace {
-void CheckIndex(int index) {
-  if (index < 0 || index >= TStatusBar::kPanelCount) throw ListIndexOutOfBounds();
-}
-
 // Screen readers present a name change only for the focused object, and the status bar never
 // has the focus: the announcement (AT-SPI's object:announcement) is what makes them speak it.
 void Announce(GtkWidget* bar, const std::string& text) {
@@ -29,8 +23,7 @@ TStatusBar::TStatusBar(TForm& form, const char* name) : bar_(gtk_statusbar_new()
   gtk_widget_show(bar_);
 }
 
-void TStatusBar::SetPanelText(int index, const std::string& text) {
-  CheckIndex(index);
+void TStatusBar::SetPanelText(TPanelIndex, const std::string& text) {
   if (pushed_ && text == text_) return;
   // Exactly one message on the stack: pushing alone would grow it forever.
   if (pushed_) gtk_statusbar_pop(GTK_STATUSBAR(bar_), context_);
@@ -40,7 +33,4 @@ void TStatusBar::SetPanelText(int index, const std::string& text) {
   Announce(bar_, text);
 }
 
-const std::string& TStatusBar::PanelText(int index) const {
-  CheckIndex(index);
-  return text_;
-}
+const std::string& TStatusBar::PanelText(TPanelIndex) const { return text_; }

@@ -77,6 +77,9 @@ void TFormKestrova::BuildPanel() {
     if (row.text != nullptr) row.control.SetText(row.text);
     if (row.hint != nullptr) row.control.SetHint(row.hint);
     if (row.name != nullptr) row.control.SetAccessibleName(row.name);
+    if (row.kind == TKind::kField) {
+      static_cast<TEdit&>(row.control).SetTooLongNotice(TooLongNotice(kEditMaxBytes));
+    }
     if (row.tab_position >= 0) tab_rows.push_back(&row);
   }
   LabelBefehl.SetLabelFor(EditBefehl);

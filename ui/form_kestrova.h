@@ -83,7 +83,7 @@ class TFormKestrova : public TForm {
   void SelectPreset(TControl& preset);
 
   std::vector<TControlRow> rows_;
-  TTerminalSession Session{Process};
+  TTerminalSession session_{Process};
 };
 
 // The one window of the program.

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -760,16 +759,23 @@ TEST_F(FormKestrovaTest, AnInsertThatJustFitsIsTakenWhole) {
   EXPECT_EQ(FindMessageDialog(), nullptr);
 }
 
-TEST_F(FormKestrovaTest, SettingATextLongerThanAFieldHoldsThrowsAndChangesNothing) {
+// A text that does not fit is the caller's fault: GLib reports it, the field stays as it was.
+void SetTextRefused(TEdit& edit, const std::string& text) {
+  g_test_expect_message(nullptr, G_LOG_LEVEL_CRITICAL, "*TEdit::SetText*");
+  edit.SetText(text);
+  g_test_assert_expected_messages();
+}
+
+TEST_F(FormKestrovaTest, SettingATextLongerThanAFieldHoldsChangesNothing) {
   for (TEdit* edit : {&form_->EditBefehl, &form_->EditRemoveNummer}) {
     SCOPED_TRACE(edit->Name());
     const std::string before = edit->Text();
-    EXPECT_THROW(edit->SetText(LongPaste()), std::length_error);
+    SetTextRefused(*edit, LongPaste());
     EXPECT_EQ(edit->Text(), before);
     std::string umlauts;
     for (int i = 0; i < 32768; ++i) umlauts += "ü";
-    EXPECT_THROW(edit->SetText(umlauts), std::length_error) << "bytes count, not characters";
-    EXPECT_EQ(edit->Text(), before);
+    SetTextRefused(*edit, umlauts);
+    EXPECT_EQ(edit->Text(), before) << "bytes count, not characters";
     const std::string fits = umlauts.substr(2);
     edit->SetText(fits);
     EXPECT_EQ(Brief(edit->Text()), Brief(fits)) << "exactly as many bytes as it holds";

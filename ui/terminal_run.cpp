@@ -35,10 +35,10 @@ void WatchHandOver(TApplication& application) {
 void TFormKestrova::FormCreate() {
   {
     // The start-up form replaces the script too, so it waits for its turn like Start.
-    TScriptTurn turn(kScriptPath);
+    TScriptTurn turn(ScriptFile.Path());
     WriteScriptOrEnd(Application(), [] { WriteStartupScript(); });
   }
-  Session.StartModeChange();
+  session_.StartModeChange();
   WriteStatus(kStartupMessage);
 }
 
@@ -49,17 +49,17 @@ void TFormKestrova::BitBtnStartClick(TControl&) {
     FormCreate();
     return;
   }
-  TScriptTurn turn(kScriptPath);
+  TScriptTurn turn(ScriptFile.Path());
   WriteScriptOrEnd(Application(), [&] { WriteRunScript(command); });
   ButtonAbbruch.SetEnabled(true);
   BitBtnStart.SetEnabled(false);
-  Session.StartTerminal();
+  session_.StartTerminal();
   WatchHandOver(Application());
   WriteStatus(kStartedMessage);
 }
 
 void TFormKestrova::ButtonAbbruchClick(TControl&) {
-  Session.Abort();
+  session_.Abort();
   BitBtnStart.SetEnabled(true);
   ButtonAbbruch.SetEnabled(false);
   WriteStatus(kAbortMessage);

@@ -6,7 +6,6 @@
 
 inline constexpr char kApplicationTitle[] = "Kestrova";
 inline constexpr char kWindowCaption[] = "Kestrova   (V. 2024-11-11)";
-inline constexpr char kStoreAddress[] = "https://snapcraft.io/store";
 
 inline constexpr char kStartCaption[] = "Start Befehl";
 inline constexpr char kBefehlCaption[] = "Befehl:";
@@ -84,6 +83,11 @@ inline constexpr char kAbortMessage[] = "Ende / Abbruch angefordert.";
 inline constexpr char kNoCommandNotice[] = "Fehler: Kein Befehl eingegeben!";
 inline constexpr char kScriptNotCreatedNotice[] =
     "Skript Kestrova.sh kann nicht anlegen werden! Bitte Verzeichnisse und Rechte prüfen!";
+// After an insert into a field that holds at most `max_bytes` bytes was refused.
+inline std::string TooLongNotice(long max_bytes) {
+  return "Der Text ist zu lang für das Eingabefeld (höchstens " + std::to_string(max_bytes) +
+         " Byte). Das Feld bleibt unverändert.";
+}
 
 // "Befehl "<text>" gewählt."
 std::string SelectionMessage(const std::string& text);
