@@ -27,8 +27,26 @@ case "$werror" in
   ON | OFF) ;;
   *) echo "build.sh: KESTROVA_WERROR must be ON or OFF, not '$werror'" >&2; exit 2 ;;
 esac
+# What BUILD's cache holds for NAME.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+# Whether $build is configured and generated from this source with these very settings, and for
+# auto with the toolkit auto would take now (CMakeLists.txt's test), so that configuring again
+# would change nothing. Configuring takes seconds and a second run.sh should open the window at
+# once; the build itself configures again when a CMake file has changed.
+configured_alike() {
+  [[ -f "$build/CMakeCache.txt" && (-f "$build/Makefile" || -f "$build/build.ninja") ]] || return 1
+  local version=$gtk
+  if [[ $gtk == auto ]]; then
+    if pkg-config --exists gtk+-2.0 x11 2>/dev/null; then version=2; else version=3; fi
+  fi
+  [[ "$(cached CMAKE_HOME_DIRECTORY)" == "$top" && "$(cached KESTROVA_GTK)" == "$gtk" &&
+    "$(cached KESTROVA_GTK_VERSION)" == "$version" && "$(cached KESTROVA_WERROR)" == "$werror" &&
+    "$(cached KESTROVA_TESTS)" == "$tests" ]]
+}
 # Each setting given every time, so that the same command gives the same build whatever an
 # earlier one left in the cache.
-cmake -S "$top" -B "$build" -DKESTROVA_GTK="$gtk" -DKESTROVA_WERROR="$werror" \
-  -DKESTROVA_TESTS="$tests" >/dev/null
+if ! configured_alike; then
+  cmake -S "$top" -B "$build" -DKESTROVA_GTK="$gtk" -DKESTROVA_WERROR="$werror" \
+    -DKESTROVA_TESTS="$tests" >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)" "${targets[@]}"
