@@ -13,9 +13,10 @@ gtk=${KESTROVA_GTK:-auto}
 werror=${KESTROVA_WERROR:-OFF}
 tests=OFF
 targets=()
+program_only=no
 case "${1:-}" in
   "") ;;
-  --program) targets=(--target kestrova) ;;
+  --program) targets=(--target kestrova); program_only=yes ;;
   --tests) tests=ON ;;
   *) echo "usage: $0 [--program | --tests]" >&2; exit 2 ;;
 esac
@@ -27,8 +28,46 @@ case "$werror" in
   ON | OFF) ;;
   *) echo "build.sh: KESTROVA_WERROR must be ON or OFF, not '$werror'" >&2; exit 2 ;;
 esac
+# Whether $build is configured and generated from this source with these very settings, and for
+# auto with the toolkit auto would take now (CMakeLists.txt's test), so that configuring again
+# would change nothing. Configuring takes seconds and a second run.sh should open the window at
+# once; the build itself configures again when a CMake file has changed.
+configured_alike() {
+  [[ -f "$build/CMakeCache.txt" && (-f "$build/Makefile" || -f "$build/build.ninja") ]] || return 1
+  local version=$gtk key value
+  if [[ $gtk == auto ]]; then
+    if pkg-config --exists gtk+-2.0 x11 2>/dev/null; then version=2; else version=3; fi
+  fi
+  # NAME:TYPE=VALUE lines, read by bash itself: a process each costs on a loaded machine.
+  local -A cache=()
+  while IFS="=" read -r key value; do
+    [[ -z "${key%%:*}" ]] || cache[${key%%:*}]=$value
+  done <"$build/CMakeCache.txt"
+  [[ "${cache[CMAKE_HOME_DIRECTORY]:-}" == "$top" && "${cache[KESTROVA_GTK]:-}" == "$gtk" &&
+    "${cache[KESTROVA_GTK_VERSION]:-}" == "$version" &&
+    "${cache[KESTROVA_WERROR]:-}" == "$werror" && "${cache[KESTROVA_TESTS]:-}" == "$tests" ]]
+}
+# Whether the program, in a build configured alike, was built by a --program build that started
+# after the last change to every file of the source tree and to the installed packages (headers,
+# libraries): then make would find nothing to do, and only asking it takes seconds on a loaded
+# machine (a dozen cmake processes). The stamp, not the program: a make with nothing to do leaves
+# the program's time as it was.
+stamp=$build/program-built.stamp
+program_current() {
+  [[ -x "$build/kestrova" && -f "$stamp" ]] && configured_alike || return 1
+  [[ ! /var/lib/dpkg/status -nt "$stamp" ]] || return 1
+  [[ -z "$(find "$top" \( -path "$top/.git" -o -path "$top/build*" -o -path "$build" \) -prune \
+    -o -newer "$stamp" -print -quit)" ]]
+}
+if [[ $program_only == yes ]] && program_current; then exit 0; fi
+rm -f "$stamp"
 # Each setting given every time, so that the same command gives the same build whatever an
 # earlier one left in the cache.
-cmake -S "$top" -B "$build" -DKESTROVA_GTK="$gtk" -DKESTROVA_WERROR="$werror" \
-  -DKESTROVA_TESTS="$tests" >/dev/null
+if ! configured_alike; then
+  cmake -S "$top" -B "$build" -DKESTROVA_GTK="$gtk" -DKESTROVA_WERROR="$werror" \
+    -DKESTROVA_TESTS="$tests" >/dev/null
+fi
+# Stamped with the time the build began, so that a file changed while it ran still counts.
+[[ $program_only == no ]] || touch "$stamp.new"
 cmake --build "$build" -j "$(nproc)" "${targets[@]}"
+[[ $program_only == no ]] || mv "$stamp.new" "$stamp"

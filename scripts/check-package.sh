@@ -176,7 +176,7 @@ if [[ -f "$root/$manpage" ]]; then
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/$manpage" 2>&1 >/dev/null)
   [[ -z "$warnings" ]] || problems+=("man warns: $warnings")
   text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/$manpage" 2>&1)
-  for section in NAME SYNOPSIS BESCHREIBUNG DATEIEN UMGEBUNG EXIT-STATUS "SIEHE AUCH"; do
+  for section in NAME SYNOPSIS BESCHREIBUNG DATEIEN UMGEBUNG EXIT-STATUS FEHLER "SIEHE AUCH"; do
     grep -q "^$section\$" <<<"$text" || problems+=("no section $section")
   done
   grep -q '^ *kestrova - ' <<<"$text" || problems+=("NAME has no 'kestrova - ' line")
@@ -186,6 +186,11 @@ if [[ -f "$root/$manpage" ]]; then
     grep -qw "$program" <<<"$text" || problems+=("$program is not named")
   done
   grep -q "Kestrova $version" <<<"$text" || problems+=("footer does not name version $version")
+  # Copied from a terminal of 80 columns, the longest preset must be the button's very command:
+  # on one line of its own, not broken or padded.
+  pipeline='snap list --all | grep "disabled\|deaktiviert" | awk '"'"'{system("sudo snap remove " $1 " --revision " $3 "")}'"'"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/$manpage" 2>&1 | grep -qxF "       $pipeline" ||
+    problems+=("at 80 columns the page does not show this line as it is: $pipeline")
 else
   problems+=("no $manpage")
 fi

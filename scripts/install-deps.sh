@@ -46,7 +46,14 @@ case "${1:-}" in
   *) echo "usage: $0 [--test]" >&2; exit 2 ;;
 esac
 
-installed() { [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]; }
+# One dpkg-query for every package this script may ask about: run again with nothing missing, it
+# is done in a fifth of a second, where a query for each package took 2 s on a loaded machine.
+declare -A status=()
+while read -r name state; do
+  status[$name]=$state
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" libgtk2.0-dev libgtk-3-dev \
+  libgail-common 2>/dev/null)
+installed() { [[ "${status[$1]:-}" == "install ok installed" ]]; }
 # Whether apt's package lists carry PACKAGE (apt-cache show would also name what dpkg alone knows).
 in_archive() { [[ -n "$(apt-cache madison "$1" 2>/dev/null)" ]]; }
 

@@ -45,7 +45,9 @@ run_tests() {
 export -f run_tests
 export top build
 
-step "install what is missing" "$top/scripts/install-deps.sh" --test
+# Without what it needs the build can only fail further on, in words less clear than the list of
+# missing packages install-deps.sh has just given: stop here, as run.sh does.
+if ! step "install what is missing" "$top/scripts/install-deps.sh" --test; then finish; fi
 # Warnings are errors here: the checks are where a new one must show, not a user's build.
 if ! step "build" env KESTROVA_WERROR=ON "$top/scripts/build.sh" --tests; then finish; fi
 step "tests" in_private_tmp bash -c run_tests
