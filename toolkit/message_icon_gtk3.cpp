@@ -17,12 +17,12 @@ struct TRgb {
 constexpr TRgb kInformationBlue{0x35 / 255.0, 0x84 / 255.0, 0xe4 / 255.0};
 constexpr TRgb kErrorRed{0xe0 / 255.0, 0x1b / 255.0, 0x24 / 255.0};
 
-void SetColour(cairo_t* cr, TRgb colour, double factor = 1.0) {
+void SetColour(cairo_t* cr, const TRgb& colour, double factor = 1.0) {
   cairo_set_source_rgb(cr, colour.red * factor, colour.green * factor, colour.blue * factor);
 }
 
 // The disc, lighter at the top, with a darker rim.
-void DrawDisc(cairo_t* cr, TRgb colour) {
+void DrawDisc(cairo_t* cr, const TRgb& colour) {
   cairo_arc(cr, kCentre, kCentre, kRadius, 0, 2 * std::numbers::pi);
   cairo_pattern_t* shade = cairo_pattern_create_linear(0, kCentre - kRadius, 0, kCentre + kRadius);
   cairo_pattern_add_color_stop_rgb(shade, 0, colour.red + (1 - colour.red) * 0.25,
