@@ -466,12 +466,12 @@ TEST(KestrovaProgramTest, TheFramesAreCentredOnTheScreenInsideTheWorkAreaAndShow
   struct Case {
     bool window_manager;
     long left_panel, top_panel;
-    long x, y;  // where the main window's frame goes on the 1280x1024 screen
+    long x, y;  // where the main window's frame goes on the 1280x1024 screen; y -1: centred
   } cases[] = {
       {false, 0, 0, 193, 283},
       {false, 200, 100, 200, 283},  // the centre would reach under the left panel
-      {true, 0, 0, 192, 270},
-      {true, 200, 100, 200, 270},
+      {true, 0, 0, 192, -1},
+      {true, 200, 100, 200, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window_manager ? "openbox" : "no window manager") + ", panels " +
@@ -485,7 +485,22 @@ TEST(KestrovaProgramTest, TheFramesAreCentredOnTheScreenInsideTheWorkAreaAndShow
     const std::string window_id = program.WaitForWindow(20000, display.Name());
     ASSERT_FALSE(window_id.empty()) << program.Stderr();
     const Window window = std::stoul(window_id);
-    ExpectMappedOnceAt(display, watch, window, c.x, c.y);
+    long y = c.y;
+    if (y < 0) {
+      // The title bar's height follows the manager's theme and font, which differ between
+      // releases: the frame it reports is what is centred.
+      Frame framed;
+      PumpUntil(
+          [&] {
+            framed = FrameOf(display, window);
+            return framed.height > 458;
+          },
+          10000);
+      EXPECT_GE(framed.height, 470) << "a frame with a title bar";
+      EXPECT_LE(framed.height, 500) << "a frame with a title bar";
+      y = (1024 - framed.height) / 2;
+    }
+    ExpectMappedOnceAt(display, watch, window, c.x, y);
     const Frame frame = FrameOf(display, window);
     EXPECT_EQ(frame.width == 894 && frame.height == 458, !c.window_manager)
         << "the client area is the whole window only without a window manager";

@@ -7,6 +7,8 @@
 # more varied) and requires the same bytes.
 # The packages, the build log and the tests' output land in OUT_DIR. DEB_BUILD_OPTIONS=nocheck
 # builds without the tests and their tools (the nocheck profile), as for Debian itself.
+# KESTROVA_GTK=3 builds the GTK 3 package (the pkg.kestrova.gtk3 profile), as for a release
+# without GTK 2; otherwise the package is GTK 2's, as Debian's own build would make it.
 # Usage: scripts/check-source-package.sh OUT_DIR [--reprotest]
 # Runs as root (a root of its own) or as a user with user namespaces (mmdebstrap's unshare mode).
 set -uo pipefail
@@ -37,8 +39,10 @@ apt_options=()
 valid_until=$(apt-config dump Acquire::Check-Valid-Until 2>/dev/null)
 [[ -z "$valid_until" ]] || apt_options+=(--aptopt="$valid_until")
 
-profiles=
-[[ " ${DEB_BUILD_OPTIONS:-} " != *" nocheck "* ]] || profiles=nocheck
+profile_names=()
+[[ " ${DEB_BUILD_OPTIONS:-} " != *" nocheck "* ]] || profile_names+=(nocheck)
+[[ "${KESTROVA_GTK:-}" != 3 ]] || profile_names+=(pkg.kestrova.gtk3)
+profiles=$(IFS=,; echo "${profile_names[*]}")
 
 rm -rf "${out:?}"/*
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/kestrova-source-package.XXXXXX")
@@ -79,7 +83,9 @@ as_builder() {
   setpriv --reuid=builder --regid=builder --init-groups \
     env -i HOME=/build PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
-options="parallel=$jobs${profiles:+ $profiles}"
+# nocheck is a build option as well as a profile; the others are profiles only.
+options="parallel=$jobs"
+case ",$profiles," in *,nocheck,*) options="$options nocheck" ;; esac
 (cd kestrova && as_builder DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc ${profiles:+-P"$profiles"}) \
   >out/dpkg-buildpackage.log 2>&1
 record dpkg-buildpackage $?
@@ -103,6 +109,10 @@ unshare --net true 2>/dev/null && isolated=(unshare --net)
 record autopkgtest $?
 
 if [ "$reprotest" = yes ]; then
+  reprotest_profiles=nocheck
+  case ",$profiles," in
+    *,pkg.kestrova.gtk3,*) reprotest_profiles=nocheck,pkg.kestrova.gtk3 ;;
+  esac
   apt-get install -y --no-install-recommends reprotest disorderfs faketime fuse3 locales-all \
     >out/reprotest-install.log 2>&1
   rm -rf kestrova-reprotest && mkdir kestrova-reprotest && tar -C kestrova-reprotest -xf source.tar
@@ -111,7 +121,7 @@ if [ "$reprotest" = yes ]; then
   # which the kernel refuses to a process in a chroot.
   (cd kestrova-reprotest && reprotest --verbosity=1 \
      --vary=-user_group,-domain_host \
-     --build-command 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -Pnocheck' \
+     --build-command "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -P$reprotest_profiles" \
      . '../*.deb' -- null) >out/reprotest.log 2>&1
   record reprotest $?
 fi

@@ -6,6 +6,10 @@
 
 #include "toolkit/screen.h"
 
+#if GTK_CHECK_VERSION(3, 0, 0)
+#include "toolkit/message_icon_gtk3.h"
+#endif
+
 namespace {
 
 constexpr int kAbortResponse = 1;
@@ -41,8 +45,9 @@ GtkWidget* NewBox(GtkMessageType type, GtkButtonsType buttons, const std::string
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());
 #if GTK_CHECK_VERSION(3, 0, 0)
   // GTK 3 shows no icon of the message's type by itself any more.
-  GtkWidget* icon = gtk_image_new_from_icon_name(
-      type == GTK_MESSAGE_ERROR ? "dialog-error" : "dialog-information", GTK_ICON_SIZE_DIALOG);
+  GdkPixbuf* picture = NewMessageIcon(type);
+  GtkWidget* icon = gtk_image_new_from_pixbuf(picture);
+  g_object_unref(picture);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
   G_GNUC_END_IGNORE_DEPRECATIONS

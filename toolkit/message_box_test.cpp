@@ -4,12 +4,16 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/gtk_test_util.h"
 #include "tests/root_property.h"
+#include "tests/test_support.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -186,6 +190,78 @@ TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheS
     }
   }
   gtk_window_set_default_icon_list(nullptr);
+}
+
+// The pids of this process's children, of all its threads.
+std::set<pid_t> Children() {
+  std::set<pid_t> children;
+  for (const std::string& task : exec_test::ListDir("/proc/self/task")) {
+    std::ifstream file("/proc/self/task/" + task + "/children");
+    for (pid_t pid = 0; file >> pid;) children.insert(pid);
+  }
+  return children;
+}
+
+// An image loader that runs as a process of its own (newer gdk-pixbuf releases decode in
+// sandboxed helpers) must not be needed: a system without the sandbox cannot show the box.
+TEST(MessageBoxTest, BoxesShowTheirIconsWithoutStartingAProcess) {
+  struct Case {
+    const char* what{};
+    std::function<void()> show;
+    guint32 disc_centre_rgb{};  // what the icon shows 8 px below its middle: the disc's colour
+  } cases[] = {
+      {"notice", [] { ShowNotice("Hinweis"); }, 0x3584e4},
+      {"titled notice", [] { ShowTitledNotice("Hinweis"); }, 0x3584e4},
+      {"error box", [] { ShowErrorBox("Kestrova", ErrorBoxText("Fehler")); }, 0xe01b24},
+  };
+  const std::set<pid_t> earlier = Children();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::set<pid_t> children_while_shown;
+    GdkPixbuf* icon = nullptr;
+    AnswerNextDialog(nullptr, [&](GtkWidget* dialog) {
+      Pump(200);  // drawn, so that whatever its icon needs has been loaded
+      children_while_shown = Children();
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      GtkWidget* image = gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(dialog));
+      G_GNUC_END_IGNORE_DEPRECATIONS
+      if (GTK_IS_IMAGE(image) && gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_PIXBUF) {
+        icon = GDK_PIXBUF(g_object_ref(gtk_image_get_pixbuf(GTK_IMAGE(image))));
+      }
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    });
+    c.show();
+    EXPECT_EQ(children_while_shown, earlier) << "a process was started for the box";
+#if GTK_CHECK_VERSION(3, 0, 0)
+    // GTK 2 shows its own stock icon; GTK 3 shows the one the box is given.
+    ASSERT_NE(icon, nullptr) << "the box shows no picture of its own";
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 48);
+    EXPECT_EQ(gdk_pixbuf_get_height(icon), 48);
+    const int stride = gdk_pixbuf_get_rowstride(icon), channels = gdk_pixbuf_get_n_channels(icon);
+    auto rgb_at = [&](int x, int y) {
+      const guint8* p = gdk_pixbuf_read_pixels(icon) + y * stride + x * channels;
+      return guint32{p[0]} << 16 | guint32{p[1]} << 8 | p[2];
+    };
+    auto alpha_at = [&](int x, int y) {
+      return gdk_pixbuf_read_pixels(icon)[y * stride + x * channels + 3];
+    };
+    EXPECT_EQ(alpha_at(0, 0), 0) << "the corners are clear";
+    EXPECT_EQ(alpha_at(24, 32), 255);
+    // The disc shades from light to dark downwards; near its middle it is its own colour.
+    const guint32 near_middle = rgb_at(8, 24);
+    auto channel_near = [](guint32 a, guint32 b, int shift) {
+      const int difference =
+          static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
+      return difference >= -32 && difference <= 32;
+    };
+    for (int shift : {16, 8, 0}) {
+      EXPECT_TRUE(channel_near(near_middle, c.disc_centre_rgb, shift))
+          << std::hex << near_middle << " is not near " << c.disc_centre_rgb;
+    }
+    EXPECT_EQ(rgb_at(24, 24), 0xffffffU) << "the white sign in the middle";
+#endif
+    if (icon != nullptr) g_object_unref(icon);
+  }
 }
 
 }  // namespace
