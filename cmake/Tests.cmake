@@ -86,14 +86,9 @@ kestrova_discover(kestrova_tests "${kestrova_slow_window_tests}:-SoakTest*" 120
 # The window as a screen reader reads it: over AT-SPI, on a session and accessibility bus of the
 # test's own. Run by Debian's python3, the one python3-gi belongs to (another may come first in
 # PATH). The GTK 2 build loads the bridge as a module, GTK 3 has it built in.
-if(KESTROVA_GTK MATCHES "3")
-  set(kestrova_gtk_major 3)
-else()
-  set(kestrova_gtk_major 2)
-endif()
 add_test(NAME AccessibilityTest.ScreenReaderView
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/ui/accessibility_test.py $<TARGET_FILE:kestrova>
-          $<TARGET_FILE:kestrova_fake_terminal> ${kestrova_gtk_major}
+          $<TARGET_FILE:kestrova_fake_terminal> ${KESTROVA_GTK_VERSION}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(AccessibilityTest.ScreenReaderView PROPERTIES TIMEOUT 180
   RESOURCE_LOCK kestrova_script LABELS slow)

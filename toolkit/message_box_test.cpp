@@ -4,7 +4,6 @@
 
 #include <gdk/gdkkeysyms.h>
 
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -192,15 +191,7 @@ TEST(MessageBoxTest, BoxesCarryTheIconBelongToTheActiveWindowAndAreCentredOnTheS
   gtk_window_set_default_icon_list(nullptr);
 }
 
-// The pids of this process's children, of all its threads.
-std::set<pid_t> Children() {
-  std::set<pid_t> children;
-  for (const std::string& task : exec_test::ListDir("/proc/self/task")) {
-    std::ifstream file("/proc/self/task/" + task + "/children");
-    for (pid_t pid = 0; file >> pid;) children.insert(pid);
-  }
-  return children;
-}
+using test_support::Children;
 
 // An image loader that runs as a process of its own (newer gdk-pixbuf releases decode in
 // sandboxed helpers) must not be needed: a system without the sandbox cannot show the box.
