@@ -141,6 +141,14 @@ fi
 # meant, so that a terminal started by a user cannot open its own pty. A devpts of the root's own
 # on top, with the options a system mounts it with.
 own_pts='mount -t devpts -o newinstance,noexec,nosuid,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"'
+# reprotest shuffles the file order through disorderfs, a FUSE file system: the root's /dev holds
+# only the common devices, so this machine's FUSE device is bound into it for that run.
+fuse_in='true'
+fuse_out='true'
+if [[ -n "$reprotest" ]]; then
+  fuse_in='touch "$1/dev/fuse" && mount --bind /dev/fuse "$1/dev/fuse"'
+  fuse_out='umount "$1/dev/fuse"; rm -f "$1/dev/fuse"'
+fi
 
 echo "making a clean $suite root and building in it (logs in $out)"
 # Root mode as root, else unshare mode; the root itself is thrown away (/dev/null), so dpkg
@@ -150,9 +158,9 @@ TMPDIR=${TMPDIR:-/var/tmp} mmdebstrap --variant=buildd --dpkgopt=force-unsafe-io
   --customize-hook="mkdir -p \"\$1/build/kestrova\"" \
   --customize-hook="tar-in $work/source.tar /build/kestrova" \
   --customize-hook="copy-in $work/source.tar $work/in-root.sh /build" \
-  --customize-hook="$own_pts" \
+  --customize-hook="$own_pts" --customize-hook="$fuse_in" \
   --customize-hook="chroot \"\$1\" bash /build/in-root.sh ${reprotest:-no} $profiles" \
-  --customize-hook='umount "$1/dev/pts"' \
+  --customize-hook="$fuse_out" --customize-hook='umount "$1/dev/pts"' \
   --customize-hook="sync-out /build/out $out" \
   "$suite" /dev/null "${sources[@]}" >"$out/mmdebstrap.log" 2>&1
 status=$?
