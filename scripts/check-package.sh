@@ -187,9 +187,10 @@ if [[ -f "$root/$manpage" ]]; then
   done
   grep -q "Kestrova $version" <<<"$text" || problems+=("footer does not name version $version")
   # Copied from a terminal of 80 columns, the longest preset must be the button's very command:
-  # on one line of its own, not broken or padded.
+  # on one line of its own, not broken or padded. Only the indent before it is the formatter's
+  # (7 columns with Debian 12's and 13's groff, 5 with testing's).
   pipeline='snap list --all | grep "disabled\|deaktiviert" | awk '"'"'{system("sudo snap remove " $1 " --revision " $3 "")}'"'"
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/$manpage" 2>&1 | grep -qxF "       $pipeline" ||
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/$manpage" 2>&1 | sed 's/^ *//' | grep -qxF "$pipeline" ||
     problems+=("at 80 columns the page does not show this line as it is: $pipeline")
 else
   problems+=("no $manpage")
