@@ -190,7 +190,9 @@ if [[ -f "$root/$manpage" ]]; then
   # on one line of its own, not broken or padded. Only the indent before it is the formatter's
   # (7 columns with Debian 12's and 13's groff, 5 with testing's).
   pipeline='snap list --all | grep "disabled\|deaktiviert" | awk '"'"'{system("sudo snap remove " $1 " --revision " $3 "")}'"'"
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/$manpage" 2>&1 | sed 's/^ *//' | grep -qxF "$pipeline" ||
+  # Read whole before grep -q looks: it stops at the first match, which would fail the pipe.
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/$manpage" 2>&1 | sed 's/^ *//')
+  grep -qxF "$pipeline" <<<"$rendered" ||
     problems+=("at 80 columns the page does not show this line as it is: $pipeline")
 else
   problems+=("no $manpage")
