@@ -24,7 +24,11 @@ class TMemo : public TControl {
 
  private:
   static constexpr char kHangingTag[] = "trailing-blanks";
-  static void HangTrailingBlanks(GtkTextBuffer* buffer);
+  // How many of the blanks that end a paragraph this Pango lets hang past the wrap width (0, 1,
+  // or all: int's maximum); asked once a process, in `widget`'s font.
+  static int HangingBlanks(GtkWidget* widget);
+  static GtkTextTag* HangingTag(GtkTextBuffer* buffer);
+  void HangTrailingBlanks(GtkTextBuffer* buffer);
   // Where the theme draws no etched frame of its own.
   void EtchFrame();
 
