@@ -111,6 +111,36 @@ void Drain(int fd) {
   }
 }
 
+enum class TLockOutcome : std::uint8_t { kTaken, kHeld, kFailed };
+
+// Tries the lock once. An open file description's lock: its own per open, so a second window in
+// this process waits too, and closing the descriptor ends it.
+TLockOutcome TryLock(int fd, const struct flock& range) {
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &range) == 0) return TLockOutcome::kTaken;
+    if (errno == EAGAIN || errno == EACCES) return TLockOutcome::kHeld;
+    if (errno != EINTR) return TLockOutcome::kFailed;
+  }
+}
+
+// Waits for the holder to let go and takes the lock; kHeld when the deadline came first. A turn
+// ends by closing the lock file, which inotify reports: no polling while waiting. The lock is
+// tried again once the watch stands, so a release just before it is not missed.
+TLockOutcome WaitForLock(int fd, const struct flock& range, const std::string& path,
+                         std::chrono::steady_clock::time_point deadline) {
+  const int released = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (released < 0) return TLockOutcome::kFailed;
+  TLockOutcome outcome = inotify_add_watch(released, path.c_str(), IN_CLOSE_WRITE) < 0
+                             ? TLockOutcome::kFailed
+                             : TryLock(fd, range);
+  while (outcome == TLockOutcome::kHeld && WaitReadable(released, deadline)) {
+    Drain(released);
+    outcome = TryLock(fd, range);
+  }
+  close(released);
+  return outcome;
+}
+
 }  // namespace
 
 TScriptLock::~TScriptLock() {
@@ -129,34 +159,20 @@ void TScriptLock::Lock(const std::string& script_path) {
   const std::string path = LockFilePath(uid, script_dir);
   const int fd = OpenLockFile(path, uid);
   if (fd < 0) throw ScriptLockUnavailable();
-  // A turn ends by closing the lock file, which inotify reports: no polling while waiting.
-  const int released = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (released < 0 || inotify_add_watch(released, path.c_str(), IN_CLOSE_WRITE) < 0) {
-    if (released >= 0) close(released);
-    close(fd);
-    throw ScriptLockUnavailable();
-  }
   struct flock range {};
   range.l_type = F_WRLCK;
   range.l_whence = SEEK_SET;
   range.l_start = KeyOf(script_dir);
   range.l_len = 1;
-  for (;;) {
-    // An open file description's lock: its own per open, so a second window in this process
-    // would wait too, and closing the descriptor ends it.
-    if (fcntl(fd, F_OFD_SETLK, &range) == 0) break;
-    const int error_number = errno;
-    const bool taken = error_number == EAGAIN || error_number == EACCES;
-    if (error_number == EINTR) continue;
-    if (!taken || !WaitReadable(released, deadline)) {
-      close(released);
-      close(fd);
-      if (taken) throw ScriptBusy();
-      throw ScriptLockUnavailable();
-    }
-    Drain(released);
+  // A free lock is taken at once: only a wait sets up the watch, which costs a tenth of a
+  // millisecond and more (closing an inotify descriptor waits for the kernel's grace period).
+  TLockOutcome outcome = TryLock(fd, range);
+  if (outcome == TLockOutcome::kHeld) outcome = WaitForLock(fd, range, path, deadline);
+  if (outcome != TLockOutcome::kTaken) {
+    close(fd);
+    if (outcome == TLockOutcome::kHeld) throw ScriptBusy();
+    throw ScriptLockUnavailable();
   }
-  close(released);
   lock_fd_ = fd;
 }
 
