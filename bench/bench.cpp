@@ -424,7 +424,7 @@ std::string Ratio(double ours, double baseline) {
 
 struct Options {
   std::string program, baseline, terminal_dir, terminal;
-  int runs = 15;
+  int runs = 61;  // on a virtual machine a median of 15 moved by 0.1 and more from run to run
   int idle_seconds = 10;
   int cycles = 200;
   int writes = 200;
